@@ -1,0 +1,47 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->live_ && object_->activeInHierarchy_ && IsAlive();
+}
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!object_ || !object_->live_ || !object_->activeInHierarchy_ || !awoken_ || !IsAlive()) return;
+    if (value)
+        engine().EnableComponent(*this);
+    else
+        engine().DisableComponent(*this);
+}
+
+void Component::StartSequence(Sequence seq) {
+    if (!seq.Valid()) return;
+    Sequence::Handle h = seq.Release();
+    if (!object_ || !object_->activeInHierarchy_ || !IsAlive()) {
+        Log::Warning("sequence not started: {} is inactive or destroyed", object_ ? object_->Path() : "a detached component");
+        h.destroy();
+        return;
+    }
+    h.promise().scheduler = &engine().scheduler;
+    h.promise().owner = this;
+    h.resume();
+}
+
+void Component::Invoke(float seconds, std::function<void()> fn) {
+    Scheduler& s = engine().scheduler;
+    s.Call(this, s.now() + static_cast<double>(seconds), std::move(fn));
+}
+
+void Component::StopAllSequences() { engine().scheduler.StopAll(this); }
+
+}  // namespace engine

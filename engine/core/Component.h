@@ -1,0 +1,81 @@
+#pragma once
+// Base of every behaviour attached to an object. The engine calls the hooks below at fixed moments of
+// the frame (see Engine::Frame); a component overrides only those it needs.
+
+#include <functional>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class Engine;
+class Collider2D;
+struct Collision;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    /// The component's own enable flag; hooks other than Awake/OnDestroy run only while it is set
+    /// and the object is active in the hierarchy.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    /// Shorthands for lookups on the owning object.
+    template <class T> T* Get() const;
+    template <class T> T* GetInChildren(bool includeInactive = false) const;
+    template <class T> T* GetInParent() const;
+
+    // --- Hooks -----------------------------------------------------------------------------------
+    /// Once, when the object is created active (scene load or spawn) or first activated.
+    virtual void Awake() {}
+    /// Each time the component becomes active and enabled / stops being so (also before OnDestroy).
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    /// Once, before the first FixedUpdate or Update.
+    virtual void Start() {}
+    /// Every fixed step, before the physics step.
+    virtual void FixedUpdate() {}
+    /// Once per rendered frame.
+    virtual void Update() {}
+    /// Once per frame, after every Update and the due sequences.
+    virtual void LateUpdate() {}
+    /// After the physics step, when a contact of one of this object's colliders begins.
+    virtual void OnCollisionEnter(const Collision&) {}
+    /// After the physics step, for trigger overlaps of this object's colliders.
+    virtual void OnTriggerEnter(Collider2D&) {}
+    virtual void OnTriggerStay(Collider2D&) {}
+    virtual void OnTriggerExit(Collider2D&) {}
+    /// When the object (or this component) is really destroyed.
+    virtual void OnDestroy() {}
+
+    // --- Timed work, tied to this component: dropped when its object is destroyed or deactivated ----
+    /// Runs `seq` at once up to its first wait, then on in the sequence phase of later frames.
+    void StartSequence(Sequence seq);
+    /// Calls `fn` once after `seconds` of scaled time.
+    void Invoke(float seconds, std::function<void()> fn);
+    /// Drops every sequence and delayed call of this component.
+    void StopAllSequences();
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyQueued_ = false;
+};
+
+}  // namespace engine

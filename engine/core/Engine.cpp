@@ -1,0 +1,420 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Engine::Engine(uint64_t seed) : random(seed) {}
+
+Engine::~Engine() {
+    // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
+    while (!roots_.empty()) DestroyNow(*roots_.back());
+    FlushDestroyed();
+    source_.reset();
+    modules_.clear();
+}
+
+// --- The frame ---------------------------------------------------------------------------------------
+
+void Engine::Frame(float realDeltaSeconds) {
+    const double real = std::max(0.0f, realDeltaSeconds);
+    unscaledClock_ += real;
+    time.unscaledDeltaTime = static_cast<float>(real);
+    time.unscaledTime = static_cast<float>(unscaledClock_);
+    const double dt = std::min(real, static_cast<double>(time.maximumDeltaTime)) * time.timeScale;
+
+    for (auto& m : modules_) m.second->OnFrameStart(*this);
+
+    scaledClock_ += dt;
+    time.time = static_cast<float>(scaledClock_);
+    time.deltaTime = static_cast<float>(dt);
+    scheduler.SetClock(scaledClock_);
+    RunStarts();
+
+    const double step = time.fixedDeltaTime;
+    accumulator_ += dt;
+    while (step > 0 && accumulator_ >= step - 1e-9) {
+        accumulator_ -= step;
+        fixedClock_ += step;
+        time.inFixedStep = true;
+        time.time = time.fixedTime = static_cast<float>(fixedClock_);
+        time.deltaTime = static_cast<float>(step);
+        scheduler.SetClock(fixedClock_);
+        RunHook(&Component::FixedUpdate);
+        for (auto& m : modules_) m.second->OnFixedStep(*this);
+        time.inFixedStep = false;
+    }
+    time.time = static_cast<float>(scaledClock_);
+    time.deltaTime = static_cast<float>(dt);
+    scheduler.SetClock(scaledClock_);
+
+    RunStarts();
+    RunHook(&Component::Update);
+    scheduler.RunDue(scaledClock_);
+    RunHook(&Component::LateUpdate);
+
+    RunDestroyQueue();
+    if (hasPendingScene_) ApplySceneLoad();
+    FlushDestroyed();
+
+    for (auto& m : modules_) m.second->OnRender(*this);
+    ++time.frameCount;
+}
+
+void Engine::RunStarts() {
+    // Starts may spawn objects whose Starts are due before the same Update; bounded so that a
+    // Start spawning its own kind forever cannot hang the frame.
+    for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
+        startBatch_.swap(startQueue_);
+        for (auto& ref : startBatch_) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when enabled
+            c->started_ = true;
+            c->Start();
+        }
+        startBatch_.clear();
+    }
+}
+
+void Engine::RunHook(Hook hook) {
+    if (orderDirty_) RebuildOrder();
+    // order_ is not rebuilt during the pass; components destroyed meanwhile stay in memory until the
+    // frame ends and read as not alive, and ones added meanwhile wait for their Start.
+    const size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
+    }
+}
+
+void Engine::RebuildOrder() {
+    order_.clear();
+    for (Object* r : roots_) CollectOrder(r);
+    orderDirty_ = false;
+}
+
+void Engine::CollectOrder(Object* o) {
+    if (o->destroying_) return;
+    for (auto& c : o->components_)
+        if (c->IsAlive()) order_.push_back(c.get());
+    for (Object* child : o->children_) CollectOrder(child);
+}
+
+// --- Activation ------------------------------------------------------------------------------------
+
+void Engine::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void Engine::EnableComponent(Component& c) {
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (c.IsAlive() && c.isActiveAndEnabled()) QueueStart(c);
+}
+
+void Engine::DisableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void Engine::CollectChanged(Object& o, bool parentActive, std::vector<Object*>& changed) {
+    const bool now = parentActive && o.activeSelf_ && !o.destroying_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    changed.push_back(&o);
+    for (Object* child : o.children_) CollectChanged(*child, now, changed);
+}
+
+void Engine::Propagate(Object& o, bool parentActive) {
+    // Flags first for the whole subtree, so hooks see a consistent hierarchy; then hooks, depth first.
+    std::vector<Object*> changed;
+    CollectChanged(o, parentActive, changed);
+    std::vector<Ref<Object>> refs(changed.begin(), changed.end());
+    for (auto& ref : refs) {
+        Object* obj = ref.Get();
+        if (!obj || obj->destroying_) continue;
+        const bool active = obj->activeInHierarchy_;
+        for (size_t i = 0; i < obj->components_.size(); ++i) {
+            Component& c = *obj->components_[i];
+            if (!c.IsAlive() || obj->activeInHierarchy_ != active) continue;
+            if (active) {
+                if (!c.awoken_) {
+                    c.awoken_ = true;
+                    c.Awake();
+                }
+                if (c.enabled_ && c.IsAlive() && obj->activeInHierarchy_) EnableComponent(c);
+            } else {
+                DisableComponent(c);
+                scheduler.StopAll(&c);
+            }
+        }
+    }
+}
+
+void Engine::SetLive(Object& o) {
+    o.live_ = true;
+    for (Object* child : o.children_) SetLive(*child);
+}
+
+Object& Engine::NewObject(std::string name, Object* parent) {
+    auto* o = new Object(*this, std::move(name));
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    ++objectCount_;
+    return *o;
+}
+
+void Engine::AttachRoot(Object& o) {
+    if (std::find(roots_.begin(), roots_.end(), &o) == roots_.end()) roots_.push_back(&o);
+}
+
+void Engine::Activate(Object& root) {
+    if (!root.parent_) AttachRoot(root);
+    SetLive(root);
+    MarkOrderDirty();
+    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    // Built objects start with activeInHierarchy false; Propagate turns on the active ones.
+    Propagate(root, parentActive);
+}
+
+Object& Engine::CreateObject(std::string name, Object* parent) {
+    Object& o = NewObject(std::move(name), parent);
+    Activate(o);
+    return o;
+}
+
+Object* Engine::Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent) {
+    Object& o = tmpl.Build(*this, parent);
+    o.transform().SetPositionAndRotation(position, rotation);
+    Activate(o);
+    return &o;
+}
+
+Object* Engine::Spawn(const Template& tmpl, Object* parent) {
+    Object& o = tmpl.Build(*this, parent);
+    Activate(o);
+    return &o;
+}
+
+// --- Destruction ---------------------------------------------------------------------------------
+
+void Engine::Destroy(Object& object) { destroyQueue_.emplace_back(&object); }
+
+void Engine::Destroy(Object& object, float seconds) {
+    Ref<Object> ref(&object);
+    scheduler.Call(static_cast<Trackable*>(&object), scheduler.now() + seconds, [this, ref] {
+        if (Object* o = ref.Get()) Destroy(*o);
+    });
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroyQueued_) return;
+    component.destroyQueued_ = true;
+    componentDestroyQueue_.emplace_back(&component);
+}
+
+void Engine::DestroyImmediate(Object& object) { DestroyNow(object); }
+
+void Engine::RunDestroyQueue() {
+    // OnDestroy may queue more; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (Object* o = ref.Get()) DestroyNow(*o);
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) DestroyComponentNow(*c);
+    }
+}
+
+void Engine::DestroyNow(Object& o) {
+    if (o.destroying_) return;
+    // Hooks first (the tree is still whole), then detach and mark everything dead.
+    std::vector<Object*> tree;
+    auto collect = [&](auto& self, Object& x) -> void {
+        tree.push_back(&x);
+        for (Object* c : x.children_) self(self, *c);
+    };
+    collect(collect, o);
+    for (Object* x : tree) x->destroying_ = true;
+    for (Object* x : tree)
+        for (auto& c : x->components_) DisableComponent(*c);
+    for (Object* x : tree)
+        for (auto& c : x->components_) {
+            scheduler.StopAll(c.get());
+            if (c->awoken_ && c->IsAlive()) c->OnDestroy();
+            scheduler.StopAll(c.get());
+        }
+    for (Object* x : tree) {
+        x->activeInHierarchy_ = false;
+        for (auto& c : x->components_) c->MarkDead();
+        x->MarkDead();
+    }
+    DetachFromParent(o);
+    graveyard_.push_back(&o);
+    MarkOrderDirty();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    Object& o = c.object();
+    if (o.destroying_) return;
+    DisableComponent(c);
+    scheduler.StopAll(&c);
+    if (c.awoken_) c.OnDestroy();
+    scheduler.StopAll(&c);
+    c.MarkDead();
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        o.components_.erase(it);
+    }
+    MarkOrderDirty();
+}
+
+void Engine::DetachFromParent(Object& o) {
+    if (o.parent_) {
+        auto& sib = o.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+        o.parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+    }
+}
+
+size_t Engine::CountTree(const Object& o) const {
+    size_t n = 1;
+    for (const Object* c : o.children_) n += CountTree(*c);
+    return n;
+}
+
+void Engine::FlushDestroyed() {
+    if (graveyard_.empty() && componentGraveyard_.empty()) return;
+    // order_ may point into what is freed here.
+    MarkOrderDirty();
+    auto dead = std::move(graveyard_);
+    graveyard_.clear();
+    for (Object* o : dead) {
+        objectCount_ -= CountTree(*o);
+        delete o;
+    }
+    componentGraveyard_.clear();
+}
+
+void Engine::Discard(Object& root) {
+    DetachFromParent(root);
+    objectCount_ -= CountTree(root);
+    delete &root;
+}
+
+void Engine::KeepAcrossLoads(Object& object) { object.Root().keepAcrossLoads_ = true; }
+
+// --- Lookups ---------------------------------------------------------------------------------------
+
+namespace {
+template <class Pred> Object* FindFirst(const std::vector<Object*>& roots, Pred pred) {
+    for (Object* r : roots) {
+        std::vector<Object*> stack{r};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (!o->activeInHierarchy() || o->IsDestroying()) continue;
+            if (pred(*o)) return o;
+            const auto& ch = o->children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+Object* Engine::Find(std::string_view name) const {
+    return FindFirst(roots_, [&](const Object& o) { return o.name() == name; });
+}
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+    return FindFirst(roots_, [&](const Object& o) { return o.tag() == tag; });
+}
+
+std::vector<Object*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    FindFirst(roots_, [&](const Object& o) {
+        if (o.tag() == tag) out.push_back(const_cast<Object*>(&o));
+        return false;
+    });
+    return out;
+}
+
+// --- Scenes ----------------------------------------------------------------------------------------
+
+void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    if (!source_) return -1;
+    const auto& list = source_->BuildList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    if (BuildIndexOf(name) < 0) {
+        Log::Error("scene \"{}\" is not in the build list", name);
+        return false;
+    }
+    pendingScene_ = name;
+    hasPendingScene_ = true;
+    return true;
+}
+
+bool Engine::LoadScene(int buildIndex) {
+    if (!source_ || buildIndex < 0 || buildIndex >= static_cast<int>(source_->BuildList().size())) {
+        Log::Error("no scene with build index {}", buildIndex);
+        return false;
+    }
+    return LoadScene(source_->BuildList()[static_cast<size_t>(buildIndex)]);
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    if (!source_) throw std::runtime_error("no scene source is set");
+    if (BuildIndexOf(name) < 0) throw std::runtime_error("scene \"" + name + "\" is not in the build list");
+    ReplaceScene(source_->BuildScene(*this, name), name);
+}
+
+void Engine::ApplySceneLoad() {
+    hasPendingScene_ = false;
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    std::vector<Object*> built;
+    try {
+        built = source_->BuildScene(*this, name);
+    } catch (const std::exception& e) {
+        // The scene that is running stays; a half-built one never starts.
+        Log::Error("scene \"{}\" not loaded: {}", name, e.what());
+        return;
+    }
+    ReplaceScene(std::move(built), name);
+}
+
+void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name) {
+    std::vector<Object*> old = roots_;
+    for (Object* r : old)
+        if (!r->keepAcrossLoads_) DestroyNow(*r);
+    sceneName_ = name;
+    sceneIndex_ = BuildIndexOf(name);
+    for (Object* r : newRoots) AttachRoot(*r);
+    for (Object* r : newRoots)
+        if (r->IsAlive() && !r->parent_) Activate(*r);
+    for (auto& m : modules_) m.second->OnSceneLoaded(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#pragma once
+// The engine: owns the objects of the running scene, the clocks, the random generator, the timed work
+// and the modules (physics, rendering, input, audio) that plug into the frame.
+//
+// The frame, in order (Frame()):
+//   1. modules' OnFrameStart (input); frame time = real time capped at maximumDeltaTime, times timeScale
+//   2. pending Starts
+//   3. while the accumulator holds a fixed step: FixedUpdate on all, modules' OnFixedStep (physics step,
+//      then contact and trigger events)
+//   4. Starts of objects spawned in step 3, then Update on all
+//   5. due sequences, delayed calls and delayed destroys
+//   6. LateUpdate on all
+//   7. deferred destruction, then a requested scene load
+//   8. modules' OnRender
+// Calls go to components in scene order, depth first, then component order.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+/// A subsystem that takes part in the frame. Registered with Engine::AddModule.
+class Module {
+public:
+    virtual ~Module() = default;
+    /// Step 1, before anything else in the frame (read input).
+    virtual void OnFrameStart(Engine&) {}
+    /// Step 3, after FixedUpdate of each fixed step (physics step and its events).
+    virtual void OnFixedStep(Engine&) {}
+    /// Step 8, last in the frame.
+    virtual void OnRender(Engine&) {}
+    /// After a scene load has built and woken the new scene.
+    virtual void OnSceneLoaded(Engine&) {}
+};
+
+/// Where scenes come from (the data layer). Throws DataError from BuildScene on bad data.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    /// Scene names in build order; the index in this list is the build index.
+    virtual const std::vector<std::string>& BuildList() const = 0;
+    /// Builds the named scene's root objects, detached and not live.
+    virtual std::vector<Object*> BuildScene(Engine& engine, const std::string& name) = 0;
+    /// Template by name, or nullptr.
+    virtual const Template* FindTemplate(std::string_view name) = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time time;
+    Random random;
+    Scheduler scheduler;
+
+    /// Runs one whole frame for `realDeltaSeconds` of real time.
+    void Frame(float realDeltaSeconds);
+
+    // --- Objects -------------------------------------------------------------------------------------
+    /// A new live, active, empty object (a root when `parent` is nullptr).
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    /// A copy of `tmpl` at a world pose; returns after the copy's Awakes have run.
+    Object* Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+    /// A copy at the template's own pose (relative to `parent` when given).
+    Object* Spawn(const Template& tmpl, Object* parent = nullptr);
+    /// Destroys at the end of this frame.
+    void Destroy(Object& object);
+    /// Destroys after `seconds` of scaled time.
+    void Destroy(Object& object, float seconds);
+    void Destroy(Component& component);
+    /// Destroys now: OnDisable/OnDestroy run and Refs read empty at once; memory goes at frame end.
+    void DestroyImmediate(Object& object);
+    /// The object (a root, or its root is taken) survives scene loads.
+    void KeepAcrossLoads(Object& object);
+
+    /// First active object with this name / tag, in scene order.
+    Object* Find(std::string_view name) const;
+    Object* FindWithTag(std::string_view tag) const;
+    std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+    /// First live component of type T on an active object, in scene order.
+    template <class T> T* FindComponent() const {
+        for (Object* r : roots_)
+            if (T* t = r->GetInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    const std::vector<Object*>& roots() const { return roots_; }
+
+    // --- Scenes --------------------------------------------------------------------------------------
+    void SetSceneSource(std::unique_ptr<SceneSource> source);
+    SceneSource* sceneSource() const { return source_.get(); }
+    /// Asks for a scene load at the end of this frame. False (and a logged error) when the name is not
+    /// in the build list.
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    /// Loads at once (outside a frame: start-up and tests). Throws DataError; the old scene stays then.
+    void LoadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return sceneName_; }
+    int activeSceneIndex() const { return sceneIndex_; }
+    /// Build index of a scene name, or -1.
+    int BuildIndexOf(std::string_view name) const;
+
+    // --- Modules -------------------------------------------------------------------------------------
+    template <class M, class... A> M& AddModule(A&&... args) {
+        auto m = std::make_unique<M>(std::forward<A>(args)...);
+        M& ref = *m;
+        modules_.push_back({std::type_index(typeid(M)), std::move(m)});
+        return ref;
+    }
+    template <class M> M* GetModule() const {
+        for (auto& [type, m] : modules_)
+            if (type == std::type_index(typeid(M))) return static_cast<M*>(m.get());
+        return nullptr;
+    }
+
+    // --- For loaders and templates ------------------------------------------------------------------
+    /// A new object that is not live yet (no hooks run) under `parent`, or detached when nullptr.
+    Object& NewObject(std::string name, Object* parent = nullptr);
+    /// Makes a built tree live as a root (or under its parent): Awake and OnEnable, object by object.
+    void Activate(Object& root);
+    /// Deletes a built tree that never went live (a load that failed half way).
+    void Discard(Object& root);
+    /// Frees the memory of objects destroyed so far. The frame does this itself at its end.
+    void FlushDestroyed();
+    /// Number of live objects (tests and benchmarks).
+    size_t objectCount() const { return objectCount_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    using Hook = void (Component::*)();
+
+    void RunStarts();
+    void RunHook(Hook hook);
+    void RebuildOrder();
+    void CollectOrder(Object* o);
+    void MarkOrderDirty() { orderDirty_ = true; }
+    void QueueStart(Component& c);
+    void Propagate(Object& o, bool parentActive);
+    void CollectChanged(Object& o, bool parentActive, std::vector<Object*>& changed);
+    void SetLive(Object& o);
+    void RunDestroyQueue();
+    size_t CountTree(const Object& o) const;
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void DestroyNow(Object& o);
+    void DestroyComponentNow(Component& c);
+    void ApplySceneLoad();
+    void ReplaceScene(std::vector<Object*> newRoots, const std::string& name);
+    void AttachRoot(Object& o);
+    void DetachFromParent(Object& o);
+
+    std::vector<Object*> roots_;  // owned
+    std::vector<Object*> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Component*> order_;  // every live component, scene order
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startBatch_;
+    bool orderDirty_ = true;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Module>>> modules_;
+    std::unique_ptr<SceneSource> source_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    double scaledClock_ = 0;
+    double fixedClock_ = 0;
+    double unscaledClock_ = 0;
+    double accumulator_ = 0;
+    size_t objectCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Named assets (sounds, textures, fonts, materials) that data fields refer to by name. Modules add a
+// provider per asset type; each asset is made once, on first use, and kept for the run.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+class AssetLibrary {
+public:
+    /// `make(name)` returns the asset, or nullptr when there is none of that name.
+    template <class T> void AddProvider(std::function<std::shared_ptr<const T>(const std::string&)> make) {
+        providers_[std::type_index(typeid(T))] = [make](const std::string& n) -> std::shared_ptr<const void> { return make(n); };
+    }
+    template <class T> const T* Get(const std::string& name) { return static_cast<const T*>(Find(typeid(T), name)); }
+    /// The asset, or nullptr when no provider knows it.
+    const void* Find(std::type_index type, const std::string& name);
+    bool HasProvider(std::type_index type) const { return providers_.count(type) != 0; }
+
+private:
+    std::map<std::type_index, std::function<std::shared_ptr<const void>(const std::string&)>> providers_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+};
+
+}  // namespace engine
