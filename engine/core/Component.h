@@ -2,7 +2,9 @@
 // Base of every behaviour attached to an object. The engine calls the hooks below at fixed moments of
 // the frame (see Engine::Frame); a component overrides only those it needs.
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
@@ -14,6 +16,9 @@ class Transform;
 class Engine;
 class Collider2D;
 struct Collision;
+
+/// Bits of the per-frame hooks a component type overrides; the frame calls only those.
+enum HookBits : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllHooks = 7 };
 
 class Component : public Trackable {
 public:
@@ -66,6 +71,16 @@ public:
     /// Drops every sequence and delayed call of this component.
     void StopAllSequences();
 
+    /// Records which frame hooks type T overrides (Object::Add and the registry call this); a component
+    /// made any other way gets every hook called.
+    template <class T> void NoteHooksOf() {
+        hookMask_ = static_cast<uint8_t>(
+            (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0 : kFixedUpdateHook) |
+            (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0 : kUpdateHook) |
+            (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()> ? 0 : kLateUpdateHook));
+    }
+    uint8_t hookMask() const { return hookMask_; }
+
 private:
     friend class Object;
     friend class Engine;
@@ -76,6 +91,7 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyQueued_ = false;
+    uint8_t hookMask_ = kAllHooks;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ void Engine::Frame(float realDeltaSeconds) {
         time.time = time.fixedTime = static_cast<float>(fixedClock_);
         time.deltaTime = static_cast<float>(step);
         scheduler.SetClock(fixedClock_);
-        RunHook(&Component::FixedUpdate);
+        RunHook(fixedHooks_);
         for (auto& m : modules_) m.second->OnFixedStep(*this);
         time.inFixedStep = false;
     }
@@ -49,9 +49,9 @@ void Engine::Frame(float realDeltaSeconds) {
     scheduler.SetClock(scaledClock_);
 
     RunStarts();
-    RunHook(&Component::Update);
+    RunHook(updateHooks_);
     scheduler.RunDue(scaledClock_);
-    RunHook(&Component::LateUpdate);
+    RunHook(lateHooks_);
 
     RunDestroyQueue();
     if (hasPendingScene_) ApplySceneLoad();
@@ -78,27 +78,32 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunHook(Hook hook) {
+void Engine::RunHook(HookList& hooks) {
     if (orderDirty_) RebuildOrder();
-    // order_ is not rebuilt during the pass; components destroyed meanwhile stay in memory until the
-    // frame ends and read as not alive, and ones added meanwhile wait for their Start.
-    const size_t n = order_.size();
+    // The list is not rebuilt during the pass: components destroyed meanwhile stay in memory until
+    // the frame ends and read as disabled, and ones added meanwhile wait for their Start.
+    // enabledCalled_ is true exactly while a component is awake, enabled and active in the hierarchy.
+    const Hook hook = hooks.hook;
+    const size_t n = hooks.list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
+        Component* c = hooks.list[i];
+        if (c->started_ && c->enabledCalled_) (c->*hook)();
     }
 }
 
 void Engine::RebuildOrder() {
-    order_.clear();
+    for (HookList* h : {&fixedHooks_, &updateHooks_, &lateHooks_}) h->list.clear();
     for (Object* r : roots_) CollectOrder(r);
     orderDirty_ = false;
 }
 
 void Engine::CollectOrder(Object* o) {
     if (o->destroying_) return;
-    for (auto& c : o->components_)
-        if (c->IsAlive()) order_.push_back(c.get());
+    for (auto& c : o->components_) {
+        if (!c->IsAlive()) continue;
+        for (HookList* h : {&fixedHooks_, &updateHooks_, &lateHooks_})
+            if (c->hookMask_ & h->bit) h->list.push_back(c.get());
+    }
     for (Object* child : o->children_) CollectOrder(child);
 }
 

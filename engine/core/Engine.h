@@ -141,9 +141,14 @@ private:
     friend class Object;
     friend class Component;
     using Hook = void (Component::*)();
+    struct HookList {
+        Hook hook;
+        uint8_t bit;
+        std::vector<Component*> list;  // live components overriding the hook, scene order
+    };
 
     void RunStarts();
-    void RunHook(Hook hook);
+    void RunHook(HookList& hooks);
     void RebuildOrder();
     void CollectOrder(Object* o);
     void MarkOrderDirty() { orderDirty_ = true; }
@@ -167,7 +172,9 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<Component*> order_;  // every live component, scene order
+    HookList fixedHooks_{&Component::FixedUpdate, kFixedUpdateHook, {}};
+    HookList updateHooks_{&Component::Update, kUpdateHook, {}};
+    HookList lateHooks_{&Component::LateUpdate, kLateUpdateHook, {}};
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startBatch_;
     bool orderDirty_ = true;

@@ -69,6 +69,7 @@ public:
     /// Adds a component at run time; it wakes at once when the object is live and active.
     template <class T, class... A> T& Add(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->template NoteHooksOf<T>();
         T& ref = *c;
         AddComponent(std::move(c));
         return ref;

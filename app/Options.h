@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the springline executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;              // empty: the start scene (build index 0)
+    std::optional<float> seconds;   // headless: how long to run (default 10 s); window: quit after
+    int fps = 60;                   // headless frame rate (fixed frame time 1/fps)
+    std::string input;              // headless: input script to replay
+    std::string record;             // window: record touches to this script
+    unsigned long long seed = 1;
+    std::string save;               // save file; empty: the default location
+    std::string data;               // data folder; empty: found beside the binary or in the source tree
+    std::vector<std::string> inspect;
+    std::string screenshot;
+    float at = 0;                   // game time of the screenshot, seconds
+    bool physicsDebug = false;
+    std::string ads = "online";     // "offline": the rewarded video has no content
+    int width = 1280, height = 720; // headless picture size / first window size
+    bool help = false;
+};
+
+/// Parses argv; on a bad flag returns nothing and fills `error` with a one-line reason.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+/// The usage text printed by --help and after a bad flag.
+std::string Usage();
+
+}  // namespace app
