@@ -1,0 +1,347 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK(type IN ('int','float','string')),"
+    " value NOT NULL)";
+
+// What the file turned out to be before we touch it.
+struct Verdict {
+    enum Kind { Fresh, Current, Broken } kind = Fresh;
+    std::string reason;  // for Broken
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    Log::Error("{}", message);
+    throw std::runtime_error(message);
+}
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Corruption and "not a database" mean the file is not ours to read; anything else (no permission,
+// I/O error, a directory in the way) is a problem with the place, and moving the file would not help.
+bool IsUnreadableFile(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Resets and unbinds a cached statement on every way out of a call.
+class InUse {
+public:
+    explicit InUse(sqlite3_stmt* s) : s_(s) {}
+    ~InUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// Binds without copying; the cached statement is unbound before the call returns. An empty view may
+// have no data pointer, which SQLite would take as NULL rather than "".
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text(s, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Renames the file and its SQLite companions (a stale -wal next to a fresh store would be replayed into
+// it) to "<path>.broken-<UTC time>", never over an earlier one. Returns the new path.
+std::string MoveAside(const std::string& path) {
+    const std::string base = path + ".broken-" + UtcStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), target.c_str()) != 0)
+        Fail(fmt::format("save store {} is broken and could not be moved to {}: {}", path, target, std::strerror(errno)));
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const std::string from = path + companion, to = target + companion;
+        if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT)
+            Fail(fmt::format("save store {}: could not move {} to {}: {}", path, from, to, std::strerror(errno)));
+    }
+    return target;
+}
+
+}  // namespace
+
+struct KeyValueStore::Db {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* del = nullptr;
+    std::string path;
+
+    ~Db() {
+        for (sqlite3_stmt* s : {get, has, set, del}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    [[noreturn]] void Throw(std::string_view what) const {
+        Fail(fmt::format("save store {}: {}: {}", path, what, ErrorText(db)));
+    }
+
+    // Runs a statement without results (or ignores them).
+    void Exec(const char* sql) const {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Throw(sql);
+    }
+
+    sqlite3_stmt* Prepare(const char* sql, unsigned flags = SQLITE_PREPARE_PERSISTENT) const {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, flags, &s, nullptr) != SQLITE_OK) Throw(sql);
+        return s;
+    }
+
+    // Reads the file without changing a byte of it, so a broken file moves aside exactly as it was.
+    Verdict Inspect() const {
+        std::string failure;
+        int failedCode = SQLITE_OK;
+        // Collects the rows of a query; false (with failedCode/failure set) on an error.
+        auto query = [&](const char* sql, std::vector<std::vector<std::string>>& rows) {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+            while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+                rc = sqlite3_step(s);
+                if (rc != SQLITE_ROW) break;
+                auto& row = rows.emplace_back();
+                for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                    row.emplace_back(text ? text : "");
+                }
+            }
+            sqlite3_finalize(s);
+            if (rc == SQLITE_DONE) return true;
+            failedCode = rc;
+            failure = ErrorText(db);
+            return false;
+        };
+        auto broken = [](std::string reason) { return Verdict{Verdict::Broken, std::move(reason)}; };
+        auto unreadable = [&]() -> Verdict {
+            if (IsUnreadableFile(failedCode)) return broken(failure);
+            Throw("cannot read the file");
+        };
+
+        std::vector<std::vector<std::string>> check, version, objects, columns;
+        if (!query("PRAGMA quick_check(1)", check)) return unreadable();
+        if (check.size() != 1 || check[0].empty() || check[0][0] != "ok")
+            return broken("integrity check failed: " + (check.empty() || check[0].empty() ? std::string("no answer") : check[0][0]));
+        if (!query("PRAGMA user_version", version)) return unreadable();
+        if (!query("SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name", objects))
+            return unreadable();
+        const int v = version.empty() || version[0].empty() ? 0 : std::atoi(version[0][0].c_str());
+        if (v == 0 && objects.empty()) return {Verdict::Fresh, {}};
+        if (v > kSchemaVersion)
+            return broken(fmt::format("schema version {} is newer than this game's version {}", v, kSchemaVersion));
+        std::string found;
+        for (auto& o : objects) found += (found.empty() ? "" : ", ") + o[0] + " " + o[1];
+        if (v < 1) return broken(fmt::format("no schema version, holds foreign objects: {}", found));
+        if (objects.size() != 1 || objects[0][0] != "table" || objects[0][1] != "kv")
+            return broken(fmt::format("expected only table kv, found: {}", found));
+        if (!query("PRAGMA table_info(kv)", columns)) return unreadable();
+        // cid, name, type, notnull, dflt_value, pk
+        const std::vector<std::vector<std::string>> expected = {{"key", "TEXT", "1"}, {"type", "TEXT", "0"}, {"value", "", "0"}};
+        bool same = columns.size() == expected.size();
+        for (size_t i = 0; same && i < columns.size(); ++i)
+            same = columns[i].size() == 6 && columns[i][1] == expected[i][0] && columns[i][2] == expected[i][1] &&
+                   columns[i][5] == expected[i][2];
+        if (!same) return broken("table kv does not have the columns key (primary key), type, value");
+        return {Verdict::Current, {}};
+    }
+
+    static std::unique_ptr<Db> Open(const std::string& path, Verdict& verdict);
+
+    // The value of the key's row when it is stored as `type` with SQLite storage class `storage`.
+    // Anything else reads as absent.
+    template <class T, class Extract>
+    std::optional<T> Read(std::string_view key, std::string_view type, int storage, Extract extract) {
+        InUse use(get);
+        BindText(get, 1, key);
+        const int rc = sqlite3_step(get);
+        if (rc == SQLITE_DONE) return std::nullopt;
+        if (rc != SQLITE_ROW) Throw(fmt::format("could not read '{}'", key));
+        const auto* storedType = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+        if (!storedType || type != storedType || sqlite3_column_type(get, 1) != storage) return std::nullopt;
+        return extract(get);
+    }
+
+    template <class Bind>
+    void Write(std::string_view key, const char* type, Bind bindValue) {
+        InUse use(set);
+        BindText(set, 1, key);
+        sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
+        bindValue(set);
+        if (sqlite3_step(set) != SQLITE_DONE) Throw(fmt::format("could not write '{}'", key));
+    }
+};
+
+// Opens the file and settles what it is. Returns the connection when it is (or can become) a store,
+// nullptr with the verdict's reason when it is a broken file; throws when the place cannot hold a store.
+std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& path, Verdict& verdict) {
+    auto d = std::make_unique<Db>();
+    d->path = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &d->db, flags, nullptr) != SQLITE_OK) d->Throw("cannot open");
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, 5000);
+    // While inspecting, closing must not fold a WAL into the main file: a broken file is kept verbatim.
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    verdict = d->Inspect();
+    if (verdict.kind == Verdict::Broken) return nullptr;
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    sqlite3_stmt* mode = d->Prepare("PRAGMA journal_mode=WAL", 0);
+    const int rc = sqlite3_step(mode);
+    const auto* modeText = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : nullptr;
+    const std::string journal = modeText ? modeText : "";
+    sqlite3_finalize(mode);
+    if (rc != SQLITE_ROW) d->Throw("cannot switch to WAL mode");
+    if (journal != "wal")  // still durable with synchronous=FULL, only slower
+        Log::Warning("save store {}: the file system does not allow WAL mode; using journal mode {}", path, journal);
+    d->Exec("PRAGMA synchronous=FULL");
+
+    if (verdict.kind == Verdict::Fresh) {
+        d->Exec("BEGIN IMMEDIATE");
+        d->Exec(kCreateTable);
+        d->Exec(fmt::format("PRAGMA user_version={}", KeyValueStore::kSchemaVersion).c_str());
+        d->Exec("COMMIT");
+    }
+    d->get = d->Prepare("SELECT type, value FROM kv WHERE key = ?1");
+    d->has = d->Prepare("SELECT 1 FROM kv WHERE key = ?1");
+    d->set = d->Prepare(
+        "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
+        " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    d->del = d->Prepare("DELETE FROM kv WHERE key = ?1");
+    return d;
+}
+
+KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
+    if (path_.empty()) Fail("save store: the path is empty");
+    const fs::path parent = fs::path(path_).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::create_directories(parent, ec) && ec)
+        Fail(fmt::format("save store {}: cannot create folder {}: {}", path_, parent.string(), ec.message()));
+
+    Verdict verdict;
+    db_ = Db::Open(path_, verdict);
+    if (!db_) {
+        movedAside_ = MoveAside(path_);
+        Log::Warning("save store {} is not a readable store ({}); moved it to {} and started a fresh store", path_,
+                     verdict.reason, movedAside_);
+        db_ = Db::Open(path_, verdict);
+        if (!db_) Fail(fmt::format("save store {}: a fresh store could not be started: {}", path_, verdict.reason));
+    }
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+std::string KeyValueStore::DefaultPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (xdg && xdg[0] == '/') {  // relative values are invalid by the XDG rules and ignored
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) {
+            const passwd* pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : nullptr;
+        }
+        if (!home || !home[0]) throw std::runtime_error("no home folder to keep the save file in; pass --save PATH");
+        base = fs::path(home) / ".local" / "share";
+    }
+    return (base / "springline" / "save.db").string();
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    InUse use(db_->has);
+    BindText(db_->has, 1, key);
+    const int rc = sqlite3_step(db_->has);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_->Throw(fmt::format("could not read '{}'", key));
+}
+
+
+std::optional<int> KeyValueStore::GetInt(std::string_view key) const {
+    return db_->Read<int>(key, "int", SQLITE_INTEGER, [&](sqlite3_stmt* s) -> std::optional<int> {
+        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            Log::Warning("save store {}: '{}' holds {}, which does not fit an int; read as absent", path_, key, v);
+            return std::nullopt;
+        }
+        return int(v);
+    });
+}
+
+std::optional<float> KeyValueStore::GetFloat(std::string_view key) const {
+    return db_->Read<float>(key, "float", SQLITE_FLOAT,
+                            [](sqlite3_stmt* s) -> std::optional<float> { return float(sqlite3_column_double(s, 1)); });
+}
+
+std::optional<std::string> KeyValueStore::GetString(std::string_view key) const {
+    return db_->Read<std::string>(key, "string", SQLITE_TEXT, [](sqlite3_stmt* s) -> std::optional<std::string> {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        return std::string(text ? text : "", size_t(sqlite3_column_bytes(s, 1)));
+    });
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
+    if (auto v = GetString(key)) return std::move(*v);
+    return std::string(fallback);
+}
+
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    db_->Write(key, "int", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) Fail(fmt::format("save store {}: could not write '{}': NaN is not a storable float", path_, key));
+    db_->Write(key, "float", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, double(value)); });
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    db_->Write(key, "string",
+               [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    InUse use(db_->del);
+    BindText(db_->del, 1, key);
+    if (sqlite3_step(db_->del) != SQLITE_DONE) db_->Throw(fmt::format("could not delete '{}'", key));
+}
+
+}  // namespace engine
