@@ -65,6 +65,8 @@ public:
     Time time;
     Random random;
     Scheduler scheduler;
+    /// The application's bundle identifier, as outside services are told it.
+    std::string bundleIdentifier = "org.springline.game";
 
     /// Runs one whole frame for `realDeltaSeconds` of real time.
     void Frame(float realDeltaSeconds);

@@ -10,15 +10,22 @@
 
 namespace engine {
 
+/// The key of asset type T in the library. Keyed through a pointer type so that it works where T is
+/// only declared (an Asset<T> field in a header).
+template <class T> std::type_index AssetTypeKey() { return std::type_index(typeid(const T*)); }
+
 class AssetLibrary {
 public:
     /// `make(name)` returns the asset, or nullptr when there is none of that name.
     template <class T> void AddProvider(std::function<std::shared_ptr<const T>(const std::string&)> make) {
-        providers_[std::type_index(typeid(T))] = [make](const std::string& n) -> std::shared_ptr<const void> { return make(n); };
+        providers_[AssetTypeKey<T>()] = [make](const std::string& n) -> std::shared_ptr<const void> { return make(n); };
     }
-    template <class T> const T* Get(const std::string& name) { return static_cast<const T*>(Find(typeid(T), name)); }
-    /// The asset, or nullptr when no provider knows it.
+    /// The asset of type T named `name` (made on first use), or nullptr when there is none.
+    template <class T> const T* Get(const std::string& name) { return static_cast<const T*>(Find(AssetTypeKey<T>(), name)); }
+    /// The asset of the type with key `type` (AssetTypeKey<T>()), or nullptr when no provider knows it.
+    /// Found assets are kept for the run.
     const void* Find(std::type_index type, const std::string& name);
+    /// Whether any module provides assets of this type.
     bool HasProvider(std::type_index type) const { return providers_.count(type) != 0; }
 
 private:

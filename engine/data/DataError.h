@@ -9,6 +9,7 @@ namespace engine {
 
 class DataError : public std::runtime_error {
 public:
+    /// `message` is the whole text: "place: what is wrong".
     explicit DataError(const std::string& message) : std::runtime_error(message) {}
 };
 

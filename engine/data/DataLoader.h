@@ -18,43 +18,56 @@
 
 namespace engine {
 
+class PlanTemplate;
+
 class DataLoader : public SceneSource {
 public:
-    /// `dataDir` holds build.json, scenes/ and templates/ (any of them may be missing in tests).
+    /// `dataDir` holds build.json, scenes/ and templates/ (any of them may be missing in tests; an empty
+    /// `dataDir` reads nothing from disk).
+    /// Throws DataError for an unreadable build.json, a listed scene without a file, or two template
+    /// files with the same name.
     DataLoader(std::string dataDir, const ComponentRegistry& registry, AssetLibrary& assets);
     ~DataLoader() override;
 
     const std::vector<std::string>& BuildList() const override { return buildList_; }
+    /// The scene "Level1" (or "sandbox/Turret") from scenes/<name>.json: its roots, detached and not
+    /// live (Engine::Activate makes them live). The file is compiled on first use and kept.
     std::vector<Object*> BuildScene(Engine& engine, const std::string& name) override;
+    /// Template by name (its file's stem), or nullptr. Its file is read on first Build.
     const Template* FindTemplate(std::string_view name) override;
 
-    /// Builds objects from a scene document held in memory; `source` names it in messages.
+    /// Builds the roots of a scene document held in memory, detached and not live; `source` names it in
+    /// messages. Throws DataError, leaving no object behind.
     std::vector<Object*> BuildFromString(Engine& engine, std::string_view json, const std::string& source);
-    /// Adds (or replaces) a template from a document held in memory.
+    /// Adds (or replaces) a template from a document held in memory. Throws DataError for invalid JSON;
+    /// the rest is checked when it is first built.
     void AddTemplate(const std::string& name, std::string_view json);
     /// Replaces the build list (tests).
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
 
-    /// Every template name found under templates/.
+    /// Every template name, from templates/ and AddTemplate, sorted.
     std::vector<std::string> TemplateNames() const;
     const std::string& dataDir() const { return dataDir_; }
     const ComponentRegistry& registry() const { return registry_; }
 
 private:
     class JsonTemplate;
-    struct Build;
-    std::vector<Object*> BuildDocument(Engine& engine, const nlohmann::json& doc, const std::string& source);
+    struct ScenePlan;
+    PlanTemplate* FindPlanTemplate(std::string_view name);
+    std::vector<Object*> Build(Engine& engine, const ScenePlan& plan);
 
     std::string dataDir_;
     const ComponentRegistry& registry_;
     AssetLibrary& assets_;
     std::vector<std::string> buildList_;
-    std::map<std::string, std::string, std::less<>> templateFiles_;  // name -> path
     std::map<std::string, std::unique_ptr<JsonTemplate>, std::less<>> templates_;
+    std::map<std::string, std::unique_ptr<ScenePlan>, std::less<>> scenes_;  // compiled on first load
 };
 
-/// The object's name, path, active flags, transform and each component with its described fields, as
-/// JSON (what --inspect prints). Components without a schema appear by type name only.
+/// The object's name, path, tag, active flags, local transform (rotation as Euler degrees), world
+/// position and each component with its described fields, as JSON (what --inspect prints). Values read
+/// as in data: refs as paths (or null), templates and assets by name, enums by name. Components without
+/// a schema appear by type name only. Keys are sorted and floats print the same for the same value.
 nlohmann::json InspectObject(const Object& object, const ComponentRegistry& registry);
 
 }  // namespace engine

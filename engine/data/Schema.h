@@ -9,7 +9,7 @@
 //
 // Supported field types: bool, int, float, std::string, Vec2, Vec3, Quat, Color, enums (with EnumNames),
 // Ref<Object>, Ref<T> for a component T, TemplateRef, Asset<T> (with an asset provider for T),
-// Binding, and std::vector of any of these.
+// Binding, and std::vector of any of these (except std::vector<bool>, whose elements have no address).
 
 #include <cstddef>
 #include <cstring>
@@ -25,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
+#include "engine/data/AssetLibrary.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ namespace engine {
 ///         static constexpr const char* names[] = {"Trials", "Endless", "Menu"}; };
 template <class E> struct EnumNames;
 
-/// A named asset (texture, sound, font, material) resolved when data loads.
+/// A named asset (texture, sound, font, material) resolved when data loads; empty when the data says null.
 template <class T> struct Asset {
     const T* ptr = nullptr;
     std::string name;
@@ -60,9 +61,10 @@ struct Binding {
     bool Invoke() const;
 };
 
+/// What a field holds; decides how data reads it and how inspection prints it.
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, ObjectRef, ComponentRef, Template, Asset, Binding, List };
 
-/// Type-erased description of a field's C++ type.
+/// Type-erased description of a field's C++ type (one static instance per type, from FieldTypeOf).
 struct FieldType {
     FieldKind kind = FieldKind::Bool;
     const char* typeName = "";
@@ -75,7 +77,7 @@ struct FieldType {
     bool (*assignRef)(void* field, Object* target) = nullptr;
     Object* (*refTarget)(const void* field) = nullptr;
     std::type_index refType = typeid(void);  // ComponentRef: the component type it points at
-    // Asset
+    // Asset: assetType is AssetTypeKey<T>()
     std::type_index assetType = typeid(void);
     void (*assignAsset)(void* field, const void* asset, const std::string& name) = nullptr;
     const std::string* (*assetName)(const void* field) = nullptr;
@@ -86,31 +88,39 @@ struct FieldType {
     void* (*listAt)(void* field, size_t i) = nullptr;
 };
 
-template <class F, class = void> struct FieldTypeOf;  // specialised below for every supported type
+/// FieldTypeOf<F>::Get() describes F; specialised below for every supported type.
+template <class F, class = void> struct FieldTypeOf;
 
+/// One described field of a component type.
 struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
     void* (*access)(Component&, const FieldInfo&) = nullptr;  // address of the field inside a component
     alignas(std::max_align_t) unsigned char storage[16] = {};  // the member pointer, type-erased
+    /// The field inside `c`, which must be of the described type.
     void* Address(Component& c) const { return access(c, *this); }
     const void* Address(const Component& c) const { return access(const_cast<Component&>(c), *this); }
 };
 
+/// One described operation (no arguments) of a component type.
 struct OperationInfo {
     std::string name;
     void (*call)(Component&, const OperationInfo&);
     // Storage for the member-function pointer, type-erased.
     alignas(std::max_align_t) unsigned char storage[16] = {};
+    /// Calls the operation on `c`, which must be of the described type.
     void Call(Component& c) const { call(c, *this); }
 };
 
 /// The description of one component type, shared by all its instances.
 class TypeSchema {
 public:
+    /// The registered type name ("PogoController").
     const std::string& name() const { return name_; }
+    /// Fields and operations in the order Describe gave them.
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<OperationInfo>& operations() const { return operations_; }
+    /// By name, or nullptr.
     const FieldInfo* FindField(std::string_view name) const;
     const OperationInfo* FindOperation(std::string_view name) const;
 
@@ -123,6 +133,7 @@ protected:
 template <class C>
 class Schema : public TypeSchema {
 public:
+    /// The registry makes one per registered type and hands it to C::Describe.
     explicit Schema(std::string name) { name_ = std::move(name); }
 
     /// Describes a data field. `member` may belong to a base class of C.
@@ -160,6 +171,7 @@ public:
 };
 
 // --- Field type descriptions ----------------------------------------------------------------------
+/// The descriptions of the plain field types.
 
 const FieldType& BoolFieldType();
 const FieldType& IntFieldType();
@@ -244,7 +256,7 @@ struct FieldTypeOf<Asset<T>> {
             FieldType f;
             f.kind = FieldKind::Asset;
             f.typeName = "asset";
-            f.assetType = std::type_index(typeid(T));
+            f.assetType = AssetTypeKey<T>();
             f.assignAsset = [](void* field, const void* asset, const std::string& name) {
                 auto* a = static_cast<Asset<T>*>(field);
                 a->ptr = static_cast<const T*>(asset);

@@ -1,0 +1,192 @@
+#include "engine/data/DataLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/data/PlanCompiler.h"
+#include "engine/data/SceneBuilder.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Invalid JSON reports "file:line:column: invalid JSON: what the parser expected".
+Json ParseJson(std::string_view text, const std::string& source) {
+    try {
+        return Json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < at; ++i)
+            if (text[i] == '\n') ++line, lineStart = i + 1;
+        std::string reason = e.what();
+        if (const size_t c = reason.find("column "); c != std::string::npos)
+            if (const size_t colon = reason.find(": ", c); colon != std::string::npos) reason = reason.substr(colon + 2);
+        throw DataError(source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": invalid JSON: " + reason);
+    }
+}
+
+std::string Join(const std::string& dir, const std::string& rest) {
+    if (dir.empty()) return rest;
+    return dir.back() == '/' ? dir + rest : dir + "/" + rest;
+}
+
+}  // namespace
+
+// --- Templates -----------------------------------------------------------------------------------------
+
+class DataLoader::JsonTemplate final : public PlanTemplate {
+public:
+    JsonTemplate(DataLoader& loader, std::string name, std::string file)
+        : PlanTemplate(std::move(name)), loader_(loader), file_(std::move(file)) {}
+
+    /// Replaces the content with a document held in memory.
+    void SetDocument(Json doc) {
+        doc_ = std::move(doc);
+        file_.clear();
+        plan_.reset();
+    }
+
+    const NodePlan& Plan() const override {
+        if (plan_) return *plan_;
+        const std::string source = file_.empty() ? "template " + Quoted(name()) : file_;
+        const PlanCompiler compiler(loader_.registry_, source);
+        if (doc_) {
+            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(*doc_, name()));
+            doc_.reset();  // the plan holds everything a copy needs
+        } else {
+            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(ParseJson(ReadFile(file_), file_), name()));
+        }
+        return *plan_;
+    }
+
+    Object& Build(Engine& engine, Object* parent) const override {
+        SceneBuilder builder(engine, loader_.registry_, loader_.assets_,
+                             [this](std::string_view n) { return loader_.FindPlanTemplate(n); });
+        return builder.BuildCopy(*this, parent);
+    }
+
+private:
+    DataLoader& loader_;
+    std::string file_;  // empty for a document held in memory
+    mutable std::optional<Json> doc_;
+    mutable std::unique_ptr<NodePlan> plan_;
+};
+
+struct DataLoader::ScenePlan {
+    std::vector<NodePlan> roots;
+};
+
+// --- Loader --------------------------------------------------------------------------------------------
+
+DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, AssetLibrary& assets)
+    : dataDir_(std::move(dataDir)), registry_(registry), assets_(assets) {
+    if (dataDir_.empty()) return;  // documents in memory only
+    const std::string templatesDir = Join(dataDir_, "templates");
+    std::error_code ec;
+    if (fs::is_directory(templatesDir, ec)) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(templatesDir, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::map<std::string, std::string> firstFile;
+        for (const fs::path& file : files) {
+            const std::string name = file.stem().string();
+            const std::string shown = Join(templatesDir, fs::relative(file, templatesDir).generic_string());
+            auto [first, fresh] = firstFile.try_emplace(name, shown);
+            if (!fresh)
+                throw DataError(shown + ": a template named " + Quoted(name) + " already comes from " + first->second +
+                                "; template names (file names without .json) must be unique");
+            templates_[name] = std::make_unique<JsonTemplate>(*this, name, shown);
+        }
+    }
+
+    const std::string buildFile = Join(dataDir_, "build.json");
+    if (fs::exists(buildFile, ec)) {
+        const Json doc = ParseJson(ReadFile(buildFile), buildFile);
+        const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
+        if (!doc.is_object() || scenes == doc.end() || !scenes->is_array())
+            throw DataError(buildFile + ": expected { \"scenes\": [\"FirstScene\", ...] }");
+        for (const auto& [key, value] : doc.items())
+            if (key != "scenes") throw DataError(buildFile + ": unknown key " + Quoted(key) + " (build.json holds only \"scenes\")");
+        for (size_t i = 0; i < scenes->size(); ++i) {
+            const Json& s = (*scenes)[i];
+            const std::string where = buildFile + ": scenes[" + std::to_string(i) + "]";
+            if (!s.is_string() || s.get_ref<const std::string&>().empty()) throw DataError(where + ": expected a scene name");
+            const std::string name = s.get<std::string>();
+            if (std::find(buildList_.begin(), buildList_.end(), name) != buildList_.end())
+                throw DataError(where + ": the scene " + Quoted(name) + " is listed twice");
+            const std::string file = Join(dataDir_, "scenes/" + name + ".json");
+            if (!fs::is_regular_file(file, ec)) throw DataError(where + ": no scene " + Quoted(name) + " (there is no " + file + ")");
+            buildList_.push_back(name);
+        }
+    }
+}
+
+DataLoader::~DataLoader() = default;
+
+PlanTemplate* DataLoader::FindPlanTemplate(std::string_view name) {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Template* DataLoader::FindTemplate(std::string_view name) { return FindPlanTemplate(name); }
+
+std::vector<std::string> DataLoader::TemplateNames() const {
+    std::vector<std::string> names;
+    names.reserve(templates_.size());
+    for (const auto& [name, t] : templates_) names.push_back(name);
+    return names;
+}
+
+void DataLoader::AddTemplate(const std::string& name, std::string_view json) {
+    Json doc = ParseJson(json, "template " + Quoted(name));
+    auto& slot = templates_[name];
+    // The object stays when replaced, so TemplateRefs already handed out keep working.
+    if (!slot) slot = std::make_unique<JsonTemplate>(*this, name, std::string());
+    slot->SetDocument(std::move(doc));
+}
+
+std::vector<Object*> DataLoader::Build(Engine& engine, const ScenePlan& plan) {
+    SceneBuilder builder(engine, registry_, assets_, [this](std::string_view n) { return FindPlanTemplate(n); });
+    return builder.BuildScene(plan.roots);
+}
+
+std::vector<Object*> DataLoader::BuildScene(Engine& engine, const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        const std::string file = Join(dataDir_, "scenes/" + name + ".json");
+        std::error_code ec;
+        if (dataDir_.empty() || !fs::is_regular_file(file, ec)) throw DataError("no scene named " + Quoted(name) + " (there is no " + file + ")");
+        auto plan = std::make_unique<ScenePlan>();
+        plan->roots = PlanCompiler(registry_, file).CompileScene(ParseJson(ReadFile(file), file));
+        it = scenes_.emplace(name, std::move(plan)).first;
+    }
+    return Build(engine, *it->second);
+}
+
+std::vector<Object*> DataLoader::BuildFromString(Engine& engine, std::string_view json, const std::string& source) {
+    ScenePlan plan;
+    plan.roots = PlanCompiler(registry_, source).CompileScene(ParseJson(json, source));
+    return Build(engine, plan);
+}
+
+}  // namespace engine
