@@ -138,12 +138,18 @@ void Engine::CollectChanged(Object& o, bool parentActive, std::vector<Object*>& 
 
 void Engine::Propagate(Object& o, bool parentActive) {
     // Flags first for the whole subtree, so hooks see a consistent hierarchy; then hooks, depth first.
-    std::vector<Object*> changed;
+    // The outermost call reuses one buffer (no allocation per toggle); hooks that toggle objects
+    // themselves get a buffer of their own. Objects destroyed by a hook stay in memory until the frame
+    // ends, so the raw pointers stay valid and `destroying_` says to skip them.
+    std::vector<Object*> local;
+    std::vector<Object*>& changed = propagating_ ? local : activationScratch_;
+    const bool outermost = !propagating_;
+    propagating_ = true;
+    changed.clear();
     CollectChanged(o, parentActive, changed);
-    std::vector<Ref<Object>> refs(changed.begin(), changed.end());
-    for (auto& ref : refs) {
-        Object* obj = ref.Get();
-        if (!obj || obj->destroying_) continue;
+    for (size_t k = 0; k < changed.size(); ++k) {
+        Object* obj = changed[k];
+        if (obj->destroying_) continue;
         const bool active = obj->activeInHierarchy_;
         for (size_t i = 0; i < obj->components_.size(); ++i) {
             Component& c = *obj->components_[i];
@@ -160,6 +166,8 @@ void Engine::Propagate(Object& o, bool parentActive) {
             }
         }
     }
+    changed.clear();
+    if (outermost) propagating_ = false;
 }
 
 void Engine::SetLive(Object& o) {

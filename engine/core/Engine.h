@@ -180,6 +180,8 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> startBatch_;
     bool orderDirty_ = true;
+    std::vector<Object*> activationScratch_;
+    bool propagating_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<Module>>> modules_;
     std::unique_ptr<SceneSource> source_;
     std::string sceneName_;

@@ -1,0 +1,29 @@
+#include "engine/anim/AnimComponents.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+
+namespace engine {
+
+void RegisterAnimComponents(ComponentRegistry& registry) { registry.Register<Animator>("Animator"); }
+
+void AddAnimationAssets(AssetLibrary& assets, const ComponentRegistry& registry, const std::string& dataDir) {
+    const std::string folder = dataDir + "/assets/animations/";
+    assets.AddProvider<AnimatorController>(
+        [&registry, folder](const std::string& name) -> std::shared_ptr<const AnimatorController> {
+            // Names are file stems; a path separator would reach outside the folder.
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos) return nullptr;
+            const std::string path = folder + name + ".json";
+            std::ifstream in(path);
+            if (!in) return nullptr;
+            std::stringstream text;
+            text << in.rdbuf();
+            return std::make_shared<const AnimatorController>(
+                AnimatorController::Parse(text.str(), name, path, registry));
+        });
+}
+
+}  // namespace engine

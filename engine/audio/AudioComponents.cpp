@@ -1,0 +1,51 @@
+#include "engine/audio/AudioComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/data/DataError.h"
+
+namespace engine {
+
+void RegisterAudioComponents(ComponentRegistry& registry) {
+    registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
+}
+
+void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, std::shared_ptr<const SoundLibrary> sounds) {
+    assets.AddProvider<AudioClip>([sounds](const std::string& name) -> std::shared_ptr<const AudioClip> {
+        return sounds->Synthesize(name);
+    });
+    std::shared_ptr<AudioMixer> mixer = audio.sharedMixer();
+    assets.AddProvider<AudioMixerGroup>([mixer](const std::string& name) -> std::shared_ptr<const AudioMixerGroup> {
+        const AudioMixerGroup* g = mixer->FindGroup(name);
+        return g ? std::shared_ptr<const AudioMixerGroup>(mixer, g) : nullptr;  // keeps the mixer alive
+    });
+}
+
+void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, const std::string& dataDir) {
+    auto sounds = std::make_shared<SoundLibrary>();
+    const std::string path = dataDir + "/assets/sounds.json";
+    std::ifstream in(path);
+    if (!in) {
+        Log::Warning("audio: no {}; no sounds are available", path);
+    } else {
+        nlohmann::json doc;
+        try {
+            doc = nlohmann::json::parse(in);
+        } catch (const nlohmann::json::parse_error& e) {
+            throw DataError(path + ": not valid JSON: " + e.what());
+        }
+        sounds->Load(doc, path);
+        if (doc.contains("mixer")) audio.mixer().Configure(doc["mixer"], path);
+    }
+    AddAudioAssets(assets, audio, std::move(sounds));
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+namespace {
+constexpr int kBlockFrames = 1024;
+}
+
+AudioSystem::AudioSystem(Output output) : mixer_(std::make_shared<AudioMixer>()), voices_(44100) {
+    if (output == Output::Device) device_ = OpenDevice();
+}
+
+AudioSystem::~AudioSystem() {
+    if (device_) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    voices_.StopAll();
+}
+
+bool AudioSystem::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning("audio: no sound system ({}); sounds are tracked but not heard", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        Log::Warning("audio: cannot open the sound device ({}); sounds are tracked but not heard", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if ((format != AUDIO_F32SYS && format != AUDIO_S16SYS) || channels < 1) {
+        Log::Warning("audio: the device offers format {:#x} with {} channels, which the mixer cannot fill; sounds are not heard",
+                     format, channels);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    deviceFloat_ = format == AUDIO_F32SYS;
+    deviceChannels_ = channels;
+    voices_.SetOutputRate(rate);
+    scratch_.assign(2 * kBlockFrames, 0.0f);
+    Mix_HookMusic(&AudioSystem::Callback, this);
+    Log::Info("audio: device open at {} Hz, {} channel(s)", rate, channels);
+    return true;
+}
+
+// SDL's audio thread: fills the device buffer from the voices, block by block.
+void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
+    auto& a = *static_cast<AudioSystem*>(self);
+    const int bytesPerSample = a.deviceFloat_ ? 4 : 2;
+    const int channels = a.deviceChannels_;
+    int frames = len / (bytesPerSample * channels);
+    int written = 0;
+    while (frames > 0) {
+        const int n = std::min(frames, kBlockFrames);
+        a.voices_.Mix(a.scratch_.data(), n);
+        for (int f = 0; f < n; ++f) {
+            const float l = a.scratch_[2 * f], r = a.scratch_[2 * f + 1];
+            for (int c = 0; c < channels; ++c) {
+                const float x = channels == 1 ? 0.5f * (l + r) : c == 0 ? l : c == 1 ? r : 0.0f;
+                const size_t at = static_cast<size_t>(written + f) * channels + c;
+                if (a.deviceFloat_) {
+                    const float v = std::clamp(x, -1.0f, 1.0f);
+                    std::memcpy(stream + at * 4, &v, 4);
+                } else {
+                    const auto v = static_cast<int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
+                    std::memcpy(stream + at * 2, &v, 2);
+                }
+            }
+        }
+        written += n;
+        frames -= n;
+    }
+}
+
+// --- Playing ---------------------------------------------------------------------------------------
+
+VoiceMixer::Params AudioSystem::ParamsFor(const AudioSource& s, float volumeScale, bool oneShot) const {
+    VoiceMixer::Params p;
+    float gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * volumeScale * mixer_->Gain(s.outputAudioMixerGroup.ptr);
+    float left = 1, right = 1;
+    const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
+    if (blend > 0) {
+        float atten = 0, pan = 0;
+        if (AudioListener* l = listener()) {
+            const Vec3 d = s.transform().position() - l->transform().position();
+            const float dist = std::sqrt(d.x * d.x + d.y * d.y);
+            const float range = std::max(s.maxDistance - s.minDistance, 1e-4f);
+            atten = dist <= s.minDistance ? 1.0f : std::clamp(1.0f - (dist - s.minDistance) / range, 0.0f, 1.0f);
+            pan = std::clamp(d.x / std::max(s.maxDistance, 1e-4f), -1.0f, 1.0f);
+        }
+        // Equal-power pan, scaled so the centre is 1 on both sides like a 2D sound.
+        const float angle = (pan + 1.0f) * 0.78539816f;
+        const float l3 = atten * std::cos(angle) * 1.41421356f, r3 = atten * std::sin(angle) * 1.41421356f;
+        left = (1 - blend) + blend * l3;
+        right = (1 - blend) + blend * r3;
+    }
+    p.gainLeft = gain * left;
+    p.gainRight = gain * right;
+    p.pitch = std::max(0.0f, s.pitch);
+    p.loop = !oneShot && s.loop;
+    return p;
+}
+
+VoiceMixer::Handle AudioSystem::Play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot) {
+    std::shared_ptr<const AudioClip> shared = clip.weak_from_this().lock();
+    if (!shared) shared = std::shared_ptr<const AudioClip>(&clip, [](const AudioClip*) {});  // caller keeps it alive
+    const VoiceMixer::Params params = ParamsFor(source, volumeScale, oneShot);
+    const VoiceMixer::Handle h = voices_.Start(std::move(shared), params);
+
+    PlayRecord& r = history_[historyNext_];
+    r.clip = clip.name();
+    r.source = &source.object();
+    r.time = source.engine().time.unscaledTime;
+    r.volume = source.volume * volumeScale;
+    r.pitch = params.pitch;
+    r.loop = params.loop;
+    r.oneShot = oneShot;
+    r.group = source.outputAudioMixerGroup ? source.outputAudioMixerGroup->name : std::string("Master");
+    historyNext_ = (historyNext_ + 1) % kHistory;
+    historySize_ = std::min<size_t>(historySize_ + 1, kHistory);
+    if (auto it = counts_.find(clip.name()); it != counts_.end()) ++it->second;
+    else counts_.emplace(clip.name(), 1);
+
+    if (!h) {
+        if (clip.frames() > 0)
+            Log::Warning("audio: {} › AudioSource: all {} voices are busy looping; \"{}\" is not heard", source.object().Path(),
+                         VoiceMixer::kVoices, clip.name());
+        return h;
+    }
+    slots_[h.index] = Slot{Ref<AudioSource>(&source), h, volumeScale, oneShot};
+    return h;
+}
+
+void AudioSystem::StopAll(const AudioSource& source) {
+    for (Slot& s : slots_) {
+        if (s.handle && s.owner.Get() == &source) {
+            voices_.Stop(s.handle);
+            s = Slot{};
+        }
+    }
+}
+
+void AudioSystem::OnRender(Engine& engine) {
+    for (Slot& s : slots_) {
+        if (!s.handle) continue;
+        AudioSource* src = s.owner.Get();
+        if (!src || !voices_.IsPlaying(s.handle)) {
+            voices_.Stop(s.handle);
+            s = Slot{};
+            continue;
+        }
+        voices_.Set(s.handle, ParamsFor(*src, s.volumeScale, s.oneShot));
+    }
+    if (!device_) voices_.Advance(engine.time.unscaledDeltaTime);
+    voices_.Collect();
+}
+
+// --- Listeners -------------------------------------------------------------------------------------
+
+void AudioSystem::AddListener(AudioListener& l) {
+    RemoveListener(l);
+    listeners_.emplace_back(&l);
+}
+
+void AudioSystem::RemoveListener(AudioListener& l) {
+    std::erase_if(listeners_, [&](const Ref<AudioListener>& r) { return !r || r.Get() == &l; });
+}
+
+AudioListener* AudioSystem::listener() const {
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
+        if (AudioListener* l = it->Get(); l && l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+// --- What played -----------------------------------------------------------------------------------
+
+int AudioSystem::PlayCount(std::string_view name) const {
+    auto it = counts_.find(name);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+const AudioSystem::PlayRecord* AudioSystem::LastPlay(std::string_view name) const {
+    for (size_t k = 0; k < historySize_; ++k) {
+        const PlayRecord& r = history_[(historyNext_ + kHistory - 1 - k) % kHistory];
+        if (r.clip == name) return &r;
+    }
+    return nullptr;
+}
+
+bool AudioSystem::IsPlaying(std::string_view name) const {
+    for (const Slot& s : slots_) {
+        if (!s.handle) continue;
+        const AudioClip* c = voices_.ClipOf(s.handle);
+        if (c && c->name() == name) return true;
+    }
+    return false;
+}
+
+std::vector<AudioSystem::PlayRecord> AudioSystem::History() const {
+    std::vector<PlayRecord> out;
+    for (size_t k = historySize_; k > 0; --k) out.push_back(history_[(historyNext_ + kHistory - k) % kHistory]);
+    return out;
+}
+
+void AudioSystem::ClearHistory() {
+    historyNext_ = historySize_ = 0;
+    counts_.clear();
+}
+
+}  // namespace engine

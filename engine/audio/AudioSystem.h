@@ -1,0 +1,110 @@
+#pragma once
+// The audio module: plays AudioSources' clips through the mixer. With Output::Device it opens the sound
+// device through SDL_mixer (window mode); with Output::None (headless runs and tests) there is no device
+// and voices move on with the frame's real time, so what plays, for how long, is known the same way.
+// Every play is recorded, so a test can ask whether "bounce" was played and at what pitch.
+//
+// Setup (the app):
+//     auto& audio = engine.AddModule<AudioSystem>(headless ? AudioSystem::Output::None : AudioSystem::Output::Device);
+//     AddAudioAssets(assets, audio, dataDir);   // clips and mixer groups by name (AudioComponents.h)
+//
+// At the end of each frame (OnRender) the module copies volume, pitch, loop and mixer levels of every
+// playing source into its voice, stops voices whose source is gone, and frees finished clips.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/VoiceMixer.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public Module {
+public:
+    enum class Output { None, Device };
+
+    /// With Output::Device, opens the default sound device; if that fails the module logs a warning
+    /// and carries on without one.
+    explicit AudioSystem(Output output = Output::None);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// True when a sound device is open.
+    bool hasDevice() const { return device_; }
+    /// Samples per second the voices are mixed at.
+    int outputRate() const { return voices_.outputRate(); }
+    AudioMixer& mixer() { return *mixer_; }
+    /// The mixer, shared with the group assets that point into it.
+    const std::shared_ptr<AudioMixer>& sharedMixer() const { return mixer_; }
+    VoiceMixer& voices() { return voices_; }
+
+    // --- What played --------------------------------------------------------------------------------
+    struct PlayRecord {
+        std::string clip;      ///< the clip's name
+        Ref<Object> source;    ///< the source's object
+        float time = 0;        ///< unscaled seconds since start
+        float volume = 0;      ///< the source's volume × one-shot scale
+        float pitch = 1;
+        bool loop = false;
+        bool oneShot = false;
+        std::string group;     ///< output group name ("Master" when none)
+    };
+    static constexpr int kHistory = 256;
+    /// Plays of a clip of that name since start (or ClearHistory).
+    int PlayCount(std::string_view clipName) const;
+    /// The latest play of that clip still in the history, or nullptr.
+    const PlayRecord* LastPlay(std::string_view clipName) const;
+    /// True while a voice plays a clip of that name.
+    bool IsPlaying(std::string_view clipName) const;
+    /// The last kHistory plays, oldest first.
+    std::vector<PlayRecord> History() const;
+    void ClearHistory();
+    int activeVoices() const { return voices_.ActiveCount(); }
+
+    // --- For AudioSource and AudioListener ----------------------------------------------------------
+    /// Starts `clip` for `source` (volumeScale multiplies its volume); an empty handle when no voice
+    /// could be had.
+    VoiceMixer::Handle Play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot);
+    /// Stops every voice of `source`.
+    void StopAll(const AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    /// The listener 3D sources are heard from, or nullptr.
+    AudioListener* listener() const;
+
+    void OnRender(Engine& engine) override;
+
+private:
+    struct Slot {
+        Ref<AudioSource> owner;
+        VoiceMixer::Handle handle;
+        float volumeScale = 1;
+        bool oneShot = false;
+    };
+    VoiceMixer::Params ParamsFor(const AudioSource& source, float volumeScale, bool oneShot) const;
+    bool OpenDevice();
+    static void Callback(void* self, unsigned char* stream, int len);
+
+    std::shared_ptr<AudioMixer> mixer_;
+    VoiceMixer voices_;
+    std::array<Slot, VoiceMixer::kVoices> slots_;
+    std::vector<Ref<AudioListener>> listeners_;
+    std::array<PlayRecord, kHistory> history_;
+    size_t historyNext_ = 0, historySize_ = 0;
+    std::map<std::string, int, std::less<>> counts_;
+    bool device_ = false;
+    int deviceChannels_ = 2;
+    bool deviceFloat_ = true;
+    std::vector<float> scratch_;  // audio thread: one block of stereo floats
+};
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+// Audio sources through the audio module without a device: what plays, for how long, how loud.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/data/DataLoader.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Audio : public ::testing::Test {
+protected:
+    Audio() {
+        // 0.1 s of full-scale constant level: easy to measure after mixing.
+        beep = std::make_shared<AudioClip>("beep", 1000, std::vector<float>(100, 1.0f));
+        tune = std::make_shared<AudioClip>("tune", 1000, std::vector<float>(1000, 1.0f));
+    }
+
+    AudioSource& Source(const char* name, const std::shared_ptr<AudioClip>& clip, const char* group = "Effects") {
+        Object& o = engine.CreateObject(name);
+        auto& s = o.Add<AudioSource>();
+        s.clip.ptr = clip.get();
+        s.clip.name = clip->name();
+        s.outputAudioMixerGroup.ptr = audio.mixer().FindGroup(group);
+        return s;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    }
+
+    /// Peak level per side of the next few milliseconds of the mix.
+    std::pair<float, float> Level() {
+        std::vector<float> buf(2 * 64);
+        audio.voices().Mix(buf.data(), 64);
+        float l = 0, r = 0;
+        for (int f = 0; f < 64; ++f) {
+            l = std::max(l, std::fabs(buf[2 * f]));
+            r = std::max(r, std::fabs(buf[2 * f + 1]));
+        }
+        return {l, r};
+    }
+
+    Engine engine;
+    AudioSystem& audio = engine.AddModule<AudioSystem>();
+    std::shared_ptr<AudioClip> beep, tune;
+};
+
+TEST_F(Audio, PlaysAreRecordedAndLastAsLongAsThePitchedClip) {
+    struct { float pitch; float timeScale; int framesPlaying; } rows[] = {
+        {1.0f, 1, 5},   // 0.1 s: still playing after 5 frames, over after the 6th
+        {0.5f, 1, 11},
+        {2.0f, 1, 2},
+        {1.0f, 0, 5},   // sound runs on real time, paused game or not
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "pitch " << r.pitch << ", time scale " << r.timeScale);
+        engine.time.timeScale = r.timeScale;
+        AudioSource& s = Source("Pogo", beep);
+        s.pitch = r.pitch;
+        s.volume = 0.75f;
+        const int before = audio.PlayCount("beep");
+        s.Play();
+        EXPECT_EQ(audio.PlayCount("beep"), before + 1);
+        Frames(r.framesPlaying);
+        EXPECT_TRUE(s.isPlaying());
+        EXPECT_TRUE(audio.IsPlaying("beep"));
+        Frames(1);
+        EXPECT_FALSE(s.isPlaying());
+        EXPECT_FALSE(audio.IsPlaying("beep"));
+        const AudioSystem::PlayRecord* last = audio.LastPlay("beep");
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->source.Get(), &s.object());
+        EXPECT_FLOAT_EQ(last->pitch, r.pitch);
+        EXPECT_FLOAT_EQ(last->volume, 0.75f);
+        EXPECT_EQ(last->group, "Effects");
+        EXPECT_FALSE(last->loop);
+        engine.Destroy(s.object());
+    }
+    EXPECT_EQ(audio.PlayCount("tune"), 0);
+    EXPECT_EQ(audio.LastPlay("tune"), nullptr);
+    EXPECT_EQ(audio.History().size(), 4u);
+}
+
+TEST_F(Audio, LoopingSoundPlaysUntilStoppedAndPlayRestarts) {
+    AudioSource& s = Source("Music", beep, "Music");
+    s.loop = true;
+    s.Play();
+    Frames(63);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.05f, 0.002f);  // 1.05 s into a 0.1 s loop
+    s.Play();  // restarts on the same voice: one sound, not two
+    Frames(1);
+    EXPECT_EQ(audio.activeVoices(), 1);
+    EXPECT_EQ(audio.PlayCount("beep"), 2);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    Frames(1);
+    EXPECT_EQ(audio.activeVoices(), 0);
+}
+
+TEST_F(Audio, OneShotsOverlapAndDisablingStopsEverything) {
+    AudioSource& s = Source("Coins", tune);
+    s.Play();
+    s.PlayOneShot(*beep, 0.5f);
+    s.PlayOneShot(*beep);
+    EXPECT_EQ(audio.activeVoices(), 3);
+    EXPECT_TRUE(audio.LastPlay("beep")->oneShot);
+    s.Stop();  // the one-shots go on
+    EXPECT_EQ(audio.activeVoices(), 2);
+    s.object().SetActive(false);
+    EXPECT_EQ(audio.activeVoices(), 0);
+}
+
+TEST_F(Audio, PlayOnAwakeAndDestroyedSource) {
+    Object& o = engine.CreateObject("Ambience");
+    auto& s = o.Add<AudioSource>();  // woken at once with no clip: nothing to play
+    EXPECT_EQ(audio.History().size(), 0u);
+    s.clip.ptr = tune.get();
+    s.playOnAwake = true;
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_EQ(audio.PlayCount("tune"), 1);
+    EXPECT_TRUE(s.isPlaying());
+    engine.Destroy(o);
+    Frames(1);
+    EXPECT_EQ(audio.activeVoices(), 0);
+}
+
+TEST_F(Audio, EffectsVolumeParameterScalesOnlyTheEffectsGroup) {
+    struct { float decibels; float effects; } rows[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-80, 0}, {0, 1}};
+    AudioSource& fx = Source("Spark", tune, "Effects");
+    AudioSource& music = Source("Music", tune, "Music");
+    fx.loop = music.loop = true;
+    fx.volume = 0.5f;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.decibels << " dB");
+        audio.mixer().SetFloat("volume", r.decibels);
+        music.Stop();
+        fx.Play();
+        Frames(1);
+        EXPECT_NEAR(Level().first, 0.5f * r.effects, 1e-4);
+        fx.Stop();
+        music.Play();
+        Frames(1);
+        EXPECT_NEAR(Level().first, 1.0f, 1e-4);
+    }
+}
+
+TEST_F(Audio, MuteAndVolumeChangesApplyToThePlayingSound) {
+    AudioSource& s = Source("Hum", tune);
+    s.loop = true;
+    s.Play();
+    Frames(1);
+    EXPECT_NEAR(Level().first, 1.0f, 1e-4);
+    s.volume = 0.25f;
+    Frames(1);
+    EXPECT_NEAR(Level().first, 0.25f, 1e-4);
+    s.volume = 3;  // clamped like any source volume
+    Frames(1);
+    EXPECT_NEAR(Level().first, 1.0f, 1e-4);
+    s.mute = true;
+    Frames(1);
+    EXPECT_EQ(Level().first, 0.0f);
+    EXPECT_TRUE(s.isPlaying());  // muted, not stopped
+}
+
+TEST_F(Audio, SpatialSourcesNeedAListenerAndFadeWithDistance) {
+    AudioSource& s = Source("Gun", tune);
+    s.loop = true;
+    s.spatialBlend = 1;
+    s.minDistance = 1;
+    s.maxDistance = 11;
+    s.Play();
+    Frames(1);
+    EXPECT_EQ(Level().first, 0.0f);  // no listener: a 3D sound is not heard
+    Object& ears = engine.CreateObject("Camera");
+    ears.Add<AudioListener>();
+    // Linear fade from minDistance (full) to maxDistance (silent); an equal-power pan by the side, so
+    // left² + right² stays 2 × level² and a sound straight ahead is level on both sides.
+    struct { Vec3 at; float level; } rows[] = {
+        {{0, 0, 0}, 1}, {{0, 0.5f, 0}, 1}, {{0, 6, 0}, 0.5f}, {{0, -8.5f, 0}, 0.25f}, {{6, 0, 0}, 0.5f},
+        {{-3, -4, 0}, 0.6f}, {{0, 11, 0}, 0}, {{-20, 0, 0}, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "source at " << r.at.x << ", " << r.at.y);
+        s.transform().SetPosition(r.at);
+        Frames(1);
+        auto [l, rr] = Level();
+        EXPECT_NEAR(l * l + rr * rr, 2 * r.level * r.level, 1e-3);
+        if (r.at.x == 0) { EXPECT_NEAR(l, rr, 1e-4); }
+        if (r.at.x < 0 && r.level > 0) { EXPECT_GT(l, rr); }
+    }
+    s.transform().SetPosition({6, 0, 0});
+    Frames(1);
+    auto [l, r] = Level();
+    EXPECT_LT(l, r);  // to the right of the listener
+    s.spatialBlend = 0;
+    Frames(1);
+    EXPECT_NEAR(Level().first, 1.0f, 1e-4);  // a 2D sound ignores where it is
+}
+
+TEST_F(Audio, SceneDataNamesClipsAndGroups) {
+    ComponentRegistry registry;
+    RegisterAudioComponents(registry);
+    AssetLibrary assets;
+    AddAudioAssets(assets, audio, std::string(SPRINGLINE_SOURCE_DIR) + "/data");
+    DataLoader loader("", registry, assets);
+    std::vector<Object*> roots = loader.BuildFromString(engine, R"({ "objects": [ { "name": "Coin",
+        "components": [ { "type": "AudioSource", "clip": "coin", "outputAudioMixerGroup": "Effects", "playOnAwake": true } ] } ] })",
+                                                        "scene.json");
+    for (Object* r : roots) engine.Activate(*r);
+    EXPECT_EQ(audio.PlayCount("coin"), 1);
+    EXPECT_EQ(audio.LastPlay("coin")->group, "Effects");
+    const AudioSource* s = roots[0]->Get<AudioSource>();
+    ASSERT_NE(s->outputAudioMixerGroup.ptr, nullptr);
+    EXPECT_EQ(s->outputAudioMixerGroup->audioMixer, &audio.mixer());
+    // sounds.json sets the music group lower.
+    EXPECT_NEAR(audio.mixer().Volume(*audio.mixer().FindGroup("Music")), -6, 1e-4);
+    try {
+        loader.BuildFromString(engine, R"({ "objects": [ { "name": "X", "components": [ { "type": "AudioSource", "clip": "boing" } ] } ] })",
+                               "bad.json");
+        ADD_FAILURE() << "loaded an unknown sound";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"boing\""), std::string::npos) << e.what();
+    }
+}
+
+TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+    if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    auto clip = std::make_shared<AudioClip>("blip", 1000, std::vector<float>(50, 0.5f));  // 0.05 s
+    Object& o = engine.CreateObject("Speaker");
+    auto& s = o.Add<AudioSource>();
+    s.clip.ptr = clip.get();
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    // Nothing advances the voice on this thread; only the device's callback can end it.
+    for (int i = 0; i < 200 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(audio.PlayCount("blip"), 1);
+}
+
+}  // namespace
