@@ -1,0 +1,34 @@
+#include "engine/physics/BoxCollider2D.h"
+
+#include <fmt/format.h>
+
+#include "engine/physics/ConvexDecomposition.h"
+
+namespace engine {
+
+bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    if (!(size.x > 0 && size.y > 0)) {
+        error = fmt::format("size must be positive, got ({}, {})", size.x, size.y);
+        return false;
+    }
+    const Vec2 h = size * 0.5f;
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Polygon;
+    s.points = {toBody.Apply(offset + Vec2(-h.x, -h.y)), toBody.Apply(offset + Vec2(h.x, -h.y)),
+                toBody.Apply(offset + Vec2(h.x, h.y)), toBody.Apply(offset + Vec2(-h.x, h.y))};
+    if (SignedArea2(s.points) < 0) std::swap(s.points[1], s.points[3]);  // a mirror reverses the winding
+    out.push_back(std::move(s));
+    return true;
+}
+
+void BoxCollider2D::AppendShapeKey(std::vector<float>& key) const {
+    key.push_back(size.x);
+    key.push_back(size.y);
+}
+
+void BoxCollider2D::Describe(Schema<BoxCollider2D>& s) {
+    DescribeCommon(s);
+    s.Field("size", &BoxCollider2D::size);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/physics/CircleCollider2D.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+bool CircleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    if (!(radius > 0)) {
+        error = fmt::format("radius must be positive, got {}", radius);
+        return false;
+    }
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Circle;
+    s.points = {toBody.Apply(offset)};
+    s.radius = radius * toBody.MaxScale();
+    out.push_back(std::move(s));
+    return true;
+}
+
+void CircleCollider2D::AppendShapeKey(std::vector<float>& key) const { key.push_back(radius); }
+
+void CircleCollider2D::Describe(Schema<CircleCollider2D>& s) {
+    DescribeCommon(s);
+    s.Field("radius", &CircleCollider2D::radius);
+}
+
+}  // namespace engine

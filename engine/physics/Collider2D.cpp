@@ -1,0 +1,43 @@
+#include "engine/physics/Collider2D.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+float Affine2D::MaxScale() const { return std::max(glm::length(x), glm::length(y)); }
+
+Affine2D operator*(const Affine2D& a, const Affine2D& b) {
+    Affine2D r;
+    r.x = a.x * b.x.x + a.y * b.x.y;
+    r.y = a.x * b.y.x + a.y * b.y.y;
+    r.t = a.Apply(b.t);
+    return r;
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    for (const Object* o = &object(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void Collider2D::OnEnable() {
+    physics_ = engine().GetModule<Physics2D>();
+    if (!physics_) {
+        Log::Error("{}: a collider needs the Physics2D module, which this engine does not have", object().Path());
+        return;
+    }
+    physics_->Add(*this);
+}
+
+void Collider2D::OnDisable() {
+    if (physics_) physics_->Remove(*this);
+    physics_ = nullptr;
+}
+
+}  // namespace engine

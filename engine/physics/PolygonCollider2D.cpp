@@ -1,0 +1,43 @@
+#include "engine/physics/PolygonCollider2D.h"
+
+#include <algorithm>
+
+#include "engine/physics/ConvexDecomposition.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxPolygonCorners = 8;  // Box2D's limit per convex piece
+}
+
+bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    std::vector<Vec2> outline;
+    outline.reserve(points.size());
+    for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset));
+    std::vector<std::vector<Vec2>> pieces = DecomposeConvex(outline, kMaxPolygonCorners, error);
+    if (pieces.empty()) return false;
+    for (auto& piece : pieces) {
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Polygon;
+        s.points = std::move(piece);
+        out.push_back(std::move(s));
+    }
+    return true;
+}
+
+void PolygonCollider2D::AppendShapeKey(std::vector<float>& key) const {
+    key.push_back(static_cast<float>(points.size()));
+    // Checked every step: a bulk copy, as tracks have hundreds of points.
+    static_assert(sizeof(Vec2) == 2 * sizeof(float));
+    if (!points.empty()) {
+        const float* first = &points.front().x;
+        key.insert(key.end(), first, first + 2 * points.size());
+    }
+}
+
+void PolygonCollider2D::Describe(Schema<PolygonCollider2D>& s) {
+    DescribeCommon(s);
+    s.Field("points", &PolygonCollider2D::points);
+}
+
+}  // namespace engine
