@@ -1,15 +1,13 @@
-#pragma once
-// Counts heap allocations of the whole process by replacing the global operator new. Include in exactly
-// one translation unit of a benchmark binary.
+#include "AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
-inline std::atomic<long> allocations{0};
+std::atomic<long> allocations{0};
 }
 
+// Out of line in their own file, so the compiler never sees new and free meet in one function.
 void* operator new(std::size_t n) {
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -1,0 +1,9 @@
+#pragma once
+// Counts heap allocations of the whole process: bench_support replaces the global operator new, so
+// every benchmark binary can read how many allocations a stretch of work made.
+
+#include <atomic>
+
+namespace bench {
+extern std::atomic<long> allocations;
+}
