@@ -16,9 +16,9 @@ namespace {
 
 using nlohmann::json;
 using testing::ReadEvents;
-using testing::ReadFile;
-using testing::SdkLogCapture;
-using testing::SdkScratch;
+using testing::ReadBytes;
+using testing::LogCapture;
+using testing::ScratchFolder;
 
 // Shaped like the real build settings (22 letters, 7 digits) and unlikely to appear by chance.
 constexpr const char* kAttributionKey = "QzxWvuKjHgfDsaPoiUytRe";
@@ -52,9 +52,9 @@ std::vector<json> EventsWithoutTime(const std::string& path) {
 }
 
 TEST(LocalSdks, EveryServiceWritesItsEventsAsJsonLinesAndDebugLines) {
-    SdkScratch dir;
+    ScratchFolder dir;
     const std::string path = dir.Path("springline/events.jsonl");  // folder made at the first event
-    SdkLogCapture log;
+    LogCapture log;
     Sdks sdks = MakeLocalSdks({path, false});
     PlaySession(sdks, ShowResult::Skipped);
 
@@ -78,16 +78,16 @@ TEST(LocalSdks, EveryServiceWritesItsEventsAsJsonLinesAndDebugLines) {
 TEST(LocalSdks, IdentifiersNeverReachTheLogOrTheEventsFile) {
     for (const bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "offline" : "online");
-        SdkScratch dir;
+        ScratchFolder dir;
         const std::string path = dir.Path("events.jsonl");
-        SdkLogCapture log;
+        LogCapture log;
         {
             Sdks sdks = MakeLocalSdks({path, offline});
             PlaySession(sdks, ShowResult::Finished);
             sdks.localRewardedVideo->SetPresenter(nullptr);
             sdks.rewardedVideo->Show("video", nullptr);  // the failure path logs too
         }
-        const std::string file = ReadFile(path), lines = log.All();
+        const std::string file = ReadBytes(path), lines = log.All();
         ASSERT_NE(file.find("rewardedVideo"), std::string::npos) << "nothing was recorded";
         for (const std::string secret : {kAttributionKey, kAdGameId}) {
             // Also a fragment: an identifier cut short in a message is still a leak.
@@ -100,7 +100,7 @@ TEST(LocalSdks, IdentifiersNeverReachTheLogOrTheEventsFile) {
 }
 
 TEST(LocalSdks, EventTextIsEscapedIntoValidJson) {
-    SdkScratch dir;
+    ScratchFolder dir;
     const std::string path = dir.Path("events.jsonl");
     const std::vector<std::string> names = {
         "quote\"d", "back\\slash", "new\nline", "tab\tand\rreturn", std::string("ctl\x01\x1f", 5),
@@ -119,7 +119,7 @@ TEST(LocalSdks, EventTextIsEscapedIntoValidJson) {
 }
 
 TEST(LocalSdks, EventsAccumulateAcrossRunsAndNonFiniteValuesStayValidJson) {
-    SdkScratch dir;
+    ScratchFolder dir;
     const std::string path = dir.Path("events.jsonl");
     for (int run = 1; run <= 2; ++run) {
         Sdks sdks = MakeLocalSdks({path, false});
@@ -139,10 +139,10 @@ TEST(LocalSdks, EventsAccumulateAcrossRunsAndNonFiniteValuesStayValidJson) {
 }
 
 TEST(LocalSdks, AnEventsFileThatCannotBeWrittenCostsOneWarningAndNothingElse) {
-    SdkScratch dir;
+    ScratchFolder dir;
     const std::string path = dir.Path("events.jsonl");
     std::filesystem::create_directory(path);  // in the way of the file
-    SdkLogCapture log;
+    LogCapture log;
     Sdks sdks = MakeLocalSdks({path, false});
     sdks.social->Init(nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(sdks.social->LogAppEvent("fb_mobile_level_achieved", float(i)));
@@ -157,9 +157,9 @@ TEST(LocalSdks, EventsFileLivesBesideTheSave) {
 }
 
 TEST(LocalSdks, SocialEventsBeforeInitialisationAreDroppedWithAWarning) {
-    SdkScratch dir;
+    ScratchFolder dir;
     const std::string path = dir.Path("events.jsonl");
-    SdkLogCapture log;
+    LogCapture log;
     Sdks sdks = MakeLocalSdks({path, false});
     EXPECT_FALSE(sdks.social->IsInitialized());
     sdks.social->ActivateApp();
@@ -203,9 +203,9 @@ const VideoCase kVideoCases[] = {
 TEST(LocalRewardedVideo, ShowsOnlyWhenItHonestlyCanAndSaysWhyNot) {
     for (const VideoCase& c : kVideoCases) {
         SCOPED_TRACE(c.name);
-        SdkScratch dir;
+        ScratchFolder dir;
         const std::string path = dir.Path("events.jsonl");
-        SdkLogCapture log;
+        LogCapture log;
         LocalRewardedVideo video(std::make_shared<EventLog>(path), c.offline);
         if (c.initialize) video.Initialize(kAdGameId, false);
         std::vector<std::string> presented;
@@ -243,7 +243,7 @@ TEST(LocalRewardedVideo, AnOpenAdvertBlocksOthersAndReportsExactlyOnce) {
     video->Show("video", [&](ShowResult r) { second.push_back(r); });
     EXPECT_EQ(second, std::vector<ShowResult>{ShowResult::Failed});
 
-    SdkLogCapture log;
+    LogCapture log;
     held(ShowResult::Skipped);
     held(ShowResult::Finished);  // a confused presenter: ignored
     EXPECT_EQ(first, std::vector<ShowResult>{ShowResult::Skipped});
@@ -261,7 +261,7 @@ TEST(LocalRewardedVideo, APresenterThatThrowsEndsTheShowAsFailed) {
     LocalRewardedVideo video(std::make_shared<EventLog>(""), false);
     video.Initialize(kAdGameId, false);
     video.SetPresenter([](const std::string&, RewardedVideo::FinishCallback) { throw std::runtime_error("no canvas"); });
-    SdkLogCapture log;
+    LogCapture log;
     std::vector<ShowResult> results;
     video.Show("video", [&](ShowResult r) { results.push_back(r); });
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
