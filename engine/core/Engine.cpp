@@ -137,7 +137,13 @@ void Engine::CollectChanged(Object& o, bool parentActive, std::vector<Object*>& 
 }
 
 void Engine::Propagate(Object& o, bool parentActive) {
-    // Flags first for the whole subtree, so hooks see a consistent hierarchy; then hooks, depth first.
+    Object* one = &o;
+    PropagateAll(std::span<Object* const>(&one, 1), parentActive);
+}
+
+void Engine::PropagateAll(std::span<Object* const> roots, bool parentActive) {
+    // Flags first for every tree, so hooks see a consistent world (a whole new scene is findable from
+    // its first Awake); then hooks, object by object, depth first.
     // The outermost call reuses one buffer (no allocation per toggle); hooks that toggle objects
     // themselves get a buffer of their own. Objects destroyed by a hook stay in memory until the frame
     // ends, so the raw pointers stay valid and `destroying_` says to skip them.
@@ -146,7 +152,7 @@ void Engine::Propagate(Object& o, bool parentActive) {
     const bool outermost = !propagating_;
     propagating_ = true;
     changed.clear();
-    CollectChanged(o, parentActive, changed);
+    for (Object* r : roots) CollectChanged(*r, r->parent_ ? r->parent_->activeInHierarchy_ : parentActive, changed);
     for (size_t k = 0; k < changed.size(); ++k) {
         Object* obj = changed[k];
         if (obj->destroying_) continue;
@@ -424,9 +430,12 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
         if (!r->keepAcrossLoads_) DestroyNow(*r);
     sceneName_ = name;
     sceneIndex_ = BuildIndexOf(name);
-    for (Object* r : newRoots) AttachRoot(*r);
-    for (Object* r : newRoots)
-        if (r->IsAlive() && !r->parent_) Activate(*r);
+    for (Object* r : newRoots) {
+        AttachRoot(*r);
+        SetLive(*r);
+    }
+    MarkOrderDirty();
+    PropagateAll(newRoots, true);
     for (auto& m : modules_) m.second->OnSceneLoaded(*this);
 }
 

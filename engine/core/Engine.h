@@ -15,6 +15,7 @@
 // Calls go to components in scene order, depth first, then component order.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -156,6 +157,7 @@ private:
     void MarkOrderDirty() { orderDirty_ = true; }
     void QueueStart(Component& c);
     void Propagate(Object& o, bool parentActive);
+    void PropagateAll(std::span<Object* const> roots, bool parentActive);
     void CollectChanged(Object& o, bool parentActive, std::vector<Object*>& changed);
     void SetLive(Object& o);
     void RunDestroyQueue();

@@ -78,3 +78,25 @@ TEST(Scenes, UnknownNamesAreRefusedAndBrokenScenesNeverStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scenes, EveryObjectOfANewSceneIsFindableFromTheFirstAwake) {
+    test::Journal j;
+    Engine e;
+    auto source = std::make_unique<CodeScenes>();
+    source->Add("Pair", [&j](Engine& eng) {
+        Object& first = eng.NewObject("First");
+        auto& r = first.Add<test::Recorder>(j, "First");
+        r.onAwake = [&j, &eng](test::Recorder&) { j.push_back(eng.FindWithTag("MainCamera") ? "camera found" : "camera missing"); };
+        Object& cam = eng.NewObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.Add<test::Recorder>(j, "Camera");
+        return std::vector<Object*>{&first, &cam};
+    });
+    e.SetSceneSource(std::move(source));
+    e.LoadSceneNow("Pair");
+    EXPECT_EQ(j, (test::Journal{"First.Awake", "camera found", "First.OnEnable", "Camera.Awake", "Camera.OnEnable"}));
+}
+
+}  // namespace
