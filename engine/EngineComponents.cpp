@@ -1,11 +1,20 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-    (void)registry;
+    RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
+    RegisterAnimComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterUiComponents(registry);
 }
 
 }  // namespace engine

@@ -1,0 +1,164 @@
+// springline: the game in a window, or headless for tests and tools.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "engine/PhysicsDebugOverlay.h"
+#include "engine/Runtime.h"
+#include "engine/data/DataLoader.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Display.h"
+#include "engine/render/RenderModule.h"
+#include "engine/sdk/EventLog.h"
+#include "engine/sdk/Sdks.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/core/GameDataTarvo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBadUsage = 2;
+constexpr int kCannotRun = 1;
+
+int Fail(int status, const std::string& message) {
+    std::cerr << "springline: " << message << "\n";
+    if (status == kBadUsage) std::cerr << "\n" << app::Usage();
+    return status;
+}
+
+// data/ beside the binary (an installed copy), else the source tree it was built from.
+std::string FindDataDir(const std::string& flag, const char* argv0, std::string& looked) {
+    std::vector<fs::path> candidates;
+    if (!flag.empty()) {
+        candidates.push_back(flag);
+    } else {
+        std::error_code ec;
+        const fs::path exe = fs::canonical("/proc/self/exe", ec);
+        const fs::path dir = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+        candidates.push_back(dir / "data");
+        candidates.push_back(fs::path(SPRINGLINE_SOURCE_DIR) / "data");
+    }
+    for (const fs::path& c : candidates) {
+        looked += (looked.empty() ? "" : ", ") + c.string();
+        if (fs::exists(c / "build.json")) return c.string();
+    }
+    return {};
+}
+
+nlohmann::json Inspect(engine::Runtime& rt, const std::vector<std::string>& paths) {
+    nlohmann::json out;
+    out["scene"] = rt.engine.activeSceneName();
+    out["buildIndex"] = rt.engine.activeSceneIndex();
+    out["time"] = rt.engine.time.time;
+    out["frames"] = rt.engine.time.frameCount;
+    nlohmann::json objects = nlohmann::json::object();
+    for (const std::string& path : paths) {
+        engine::Object* found = nullptr;
+        const size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        for (engine::Object* root : rt.engine.roots()) {
+            if (root->name() != rootName || root->IsDestroying()) continue;
+            found = slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
+            if (found) break;
+        }
+        objects[path] = found ? engine::InspectObject(*found, rt.registry) : nlohmann::json(nullptr);
+    }
+    out["objects"] = std::move(objects);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) return Fail(kBadUsage, error);
+    const app::Options& opt = *parsed;
+    if (opt.help) {
+        std::cout << app::Usage();
+        return 0;
+    }
+
+    std::string looked;
+    const std::string dataDir = FindDataDir(opt.data, argv[0], looked);
+    if (dataDir.empty()) return Fail(kCannotRun, "no data folder with a build.json (looked in " + looked + ")");
+
+    const std::string savePath = opt.save.empty() ? engine::KeyValueStore::DefaultPath() : opt.save;
+    engine::Log::SetFile((fs::path(savePath).parent_path() / "springline.log").string());
+
+    try {
+        engine::KeyValueStore store(savePath);
+        game::GameDataTarvo::UseStore(&store);
+
+        engine::RuntimeOptions ro;
+        ro.dataDir = dataDir;
+        ro.headless = opt.headless;
+        ro.offscreenPicture = opt.headless && !opt.screenshot.empty();
+        ro.width = opt.width;
+        ro.height = opt.height;
+        ro.seed = opt.seed;
+        if (!opt.headless) {
+            ro.input.source = engine::InputModule::Source::Window;
+            ro.input.recordPath = opt.record;
+        } else if (!opt.input.empty()) {
+            ro.input.source = engine::InputModule::Source::Script;
+            ro.input.script = engine::InputScript::Load(opt.input);
+        }
+        engine::Runtime rt(ro, game::RegisterGameComponents);
+        engine::LocalSdkSettings sdk;
+        sdk.eventLogPath = engine::EventLog::PathBeside(savePath);
+        sdk.offline = opt.ads == "offline";
+        rt.engine.AddModule<engine::Sdks>(engine::MakeLocalSdks(sdk));
+
+        auto& input = rt.input();
+        std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
+        if (opt.physicsDebug) debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
+
+        const auto& scenes = rt.loader().BuildList();
+        if (scenes.empty()) return Fail(kCannotRun, dataDir + "/build.json lists no scenes");
+        const std::string scene = opt.scene.empty() ? scenes.front() : opt.scene;
+        if (rt.engine.BuildIndexOf(scene) < 0)
+            return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json");
+        rt.engine.LoadSceneNow(scene);
+
+        if (!opt.screenshot.empty()) rt.render().ScreenshotAt(opt.screenshot, opt.at);
+
+        if (opt.headless) {
+            const float seconds = opt.seconds.value_or(10.0f);
+            const long frames = std::lround(seconds * static_cast<float>(opt.fps));
+            const float dt = 1.0f / static_cast<float>(opt.fps);
+            for (long i = 0; i < frames; ++i) rt.engine.Frame(dt);
+        } else {
+            using Clock = std::chrono::steady_clock;
+            auto last = Clock::now();
+            while (!input.quitRequested()) {
+                const auto now = Clock::now();
+                rt.engine.Frame(std::chrono::duration<float>(now - last).count());
+                last = now;
+                if (opt.seconds && rt.engine.time.unscaledTime >= *opt.seconds) break;
+            }
+        }
+
+        if (!opt.screenshot.empty()) {
+            if (rt.render().screenshotsWritten() == 0)
+                return Fail(kCannotRun, "no screenshot written to " + opt.screenshot + ": " +
+                                            (rt.render().screenshotError().empty() ? "the run ended before --at" : rt.render().screenshotError()));
+        }
+        debugOverlay.reset();
+        if (!opt.inspect.empty()) std::cout << Inspect(rt, opt.inspect).dump(2) << "\n";
+        game::GameDataTarvo::UseStore(nullptr);
+    } catch (const engine::DataError& e) {
+        return Fail(kCannotRun, e.what());
+    } catch (const std::exception& e) {
+        return Fail(kCannotRun, e.what());
+    }
+    return 0;
+}

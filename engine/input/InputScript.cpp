@@ -1,0 +1,106 @@
+#include "engine/input/InputScript.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/data/DataError.h"
+
+namespace engine {
+
+InputScript InputScript::Parse(std::string_view text, const std::string& source) {
+    InputScript script;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string timeWord, state;
+        if (!(words >> timeWord)) continue;
+        auto fail = [&](const std::string& what) -> void {
+            throw DataError(fmt::format("{}:{}: {} (expected \"<seconds> <-|L|R|LR> [x,y ...]\")", source, number, what));
+        };
+        Entry e;
+        char* end = nullptr;
+        e.time = std::strtof(timeWord.c_str(), &end);
+        if (end == timeWord.c_str() || *end != '\0' || !std::isfinite(e.time) || e.time < 0)
+            fail("\"" + timeWord + "\" is not a time in seconds");
+        if (!(words >> state)) fail("missing the touch state");
+        if (state == "-") {
+        } else if (state == "L") {
+            e.left = true;
+        } else if (state == "R") {
+            e.right = true;
+        } else if (state == "LR" || state == "RL") {
+            e.left = e.right = true;
+        } else {
+            fail("unknown state \"" + state + "\"");
+        }
+        const int touches = (e.left ? 1 : 0) + (e.right ? 1 : 0);
+        std::string pos;
+        while (words >> pos) {
+            if (e.positions >= touches) fail(fmt::format("more positions than touches in state \"{}\"", state));
+            float x = 0, y = 0;
+            char comma = 0;
+            std::istringstream p(pos);
+            if (!(p >> x >> comma >> y) || comma != ',' || !p.eof()) fail("\"" + pos + "\" is not a pixel position x,y");
+            e.position[e.positions++] = Vec2(x, y);
+        }
+        if (!script.entries_.empty() && e.time < script.entries_.back().time)
+            fail(fmt::format("time {} comes before the previous line's {}", e.time, script.entries_.back().time));
+        script.entries_.push_back(e);
+    }
+    return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) throw DataError("cannot read input script " + path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return Parse(ss.str(), path);
+}
+
+void InputScript::ContactsAt(float t, int w, int h, std::vector<Contact>& out) const {
+    out.clear();
+    // Last line whose time has been reached (small tolerance for the float clock).
+    auto it = std::upper_bound(entries_.begin(), entries_.end(), t + 1e-4f, [](float v, const Entry& e) { return v < e.time; });
+    if (it == entries_.begin()) return;
+    const Entry& e = *(it - 1);
+    int k = 0;
+    if (e.left) {
+        Vec2 p = k < e.positions ? e.position[k] : Vec2(static_cast<float>(w / 4), static_cast<float>(h / 2));
+        out.push_back({1, p});
+        ++k;
+    }
+    if (e.right) {
+        Vec2 p = k < e.positions ? e.position[k] : Vec2(static_cast<float>(w * 3 / 4), static_cast<float>(h / 2));
+        out.push_back({2, p});
+    }
+}
+
+std::string InputScript::StateOf(std::span<const Touch> touches, int w) {
+    if (touches.empty()) return "-";
+    if (touches.size() >= 2) return "LR";
+    return touches[0].position.x < static_cast<float>(w / 2) ? "L" : "R";
+}
+
+std::string InputScript::FormatLine(float t, std::span<const Touch> touches, int w) {
+    std::string line = fmt::format("{:.3f} {}", t, StateOf(touches, w));
+    // Positions in letter order: for two touches the left-most counts as "L".
+    size_t n = std::min<size_t>(2, touches.size());
+    size_t first = 0;
+    if (n == 2 && touches[1].position.x < touches[0].position.x) first = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const Touch& tt = touches[(first + i) % n];
+        line += fmt::format(" {},{}", static_cast<int>(std::lround(tt.position.x)), static_cast<int>(std::lround(tt.position.y)));
+    }
+    return line;
+}
+
+}  // namespace engine

@@ -1,0 +1,418 @@
+#include "engine/render/Display.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureGenerator.h"
+
+namespace engine {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
+static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color), "DrawVertex must match SDL_Vertex");
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord), "DrawVertex must match SDL_Vertex");
+
+struct Display::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    bool videoInit = false;
+    bool software = false;  // SDL's software renderer
+    bool fullscreen = false;
+    int width = 0, height = 0;
+    struct Uploaded {
+        uint64_t id = 0;
+        uint32_t version = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    // One SDL texture per texture, and on the software path per way of blitting it (see
+    // DrawCommand::variant; the blend mode counts too).
+    struct Key {
+        const Texture* texture;
+        uint8_t slot;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<const void*>()(k.texture) * 31 + k.slot; }
+    };
+    std::unordered_map<Key, Uploaded, KeyHash> textures;
+    std::vector<SDL_FRect> rects;
+    std::vector<int> quadIndices;  // 0,1,2,0,2,3, 4,5,6,4,6,7, ...
+    Stats stats;
+    uint32_t frame = 0;
+
+    // --- Baked rectangles (software path) ------------------------------------------------------------
+    // SDL's software blitter tints and stretches a texture at roughly ten times the cost of a plain
+    // copy. A rectangle drawn the same way (texture region, size, colour, blend) for half a second of
+    // frames is drawn from a copy made at its exact size and colour instead. Fixed-size tables: content that
+    // changes every frame (particles, fades) is never baked and costs no allocation.
+    struct BakeKey {
+        uint64_t texture;
+        uint32_t version;  // a texture changed at run time is baked afresh
+        int16_t sx0, sy0, sx1, sy1, w, h;
+        uint32_t rgba;
+        uint8_t blend;
+        bool operator==(const BakeKey&) const = default;
+    };
+    struct BakeSlot {
+        BakeKey key{};
+        uint64_t hash = 0;
+        uint32_t lastFrame = 0;
+        uint32_t streak = 0;  // consecutive frames seen
+        int entry = -1;
+    };
+    struct Baked {
+        SDL_Texture* texture = nullptr;
+        int slot = -1;
+        uint32_t lastUsed = 0;
+        int area = 0;
+    };
+    static constexpr int kSlots = 1024, kProbe = 8, kEntries = 96, kMaxSide = 256, kMinArea = 256;
+    static constexpr uint32_t kSteadyFrames = 30;  // half a second at 60 frames per second
+    static constexpr int kAreaBudget = 2 << 20;  // texels held in baked copies at most (8 MB)
+    BakeSlot slots[kSlots];
+    Baked baked[kEntries];
+    int bakedArea = 0;
+    std::vector<uint32_t> bakePixels;
+
+    ~Impl() {
+        for (int i = 0; i < kEntries; ++i)
+            if (baked[i].texture) SDL_DestroyTexture(baked[i].texture);
+        for (auto& [t, u] : textures)
+            if (u.texture) SDL_DestroyTexture(u.texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Texture* Upload(const Texture& t, uint8_t slot = 0) {
+        Uploaded& u = textures[Key{&t, slot}];
+        if (u.texture && u.id == t.id() && u.version == t.version()) return u.texture;
+        if (u.texture && u.id != t.id()) {
+            SDL_DestroyTexture(u.texture);
+            u.texture = nullptr;
+        }
+        if (!u.texture) {
+            u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+            if (!u.texture) {
+                Log::Error("render: cannot create a {}x{} texture for \"{}\": {}", t.width(), t.height(), t.name(), SDL_GetError());
+                return nullptr;
+            }
+            // SDL's software blitter filters linearly through a slow path that allocates on every scaled
+            // copy; headless pictures sample the nearest texel instead.
+            const bool linear = t.filter() == Texture::Filter::Linear && !software;
+            SDL_SetTextureScaleMode(u.texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        SDL_UpdateTexture(u.texture, nullptr, t.pixels().data(), t.width() * 4);
+        u.id = t.id();
+        u.version = t.version();
+        ++stats.textureUploads;
+        return u.texture;
+    }
+
+    void FillRects(const SDL_Vertex* v, uint32_t count) {
+        rects.clear();
+        SDL_Color current = v[0].color;
+        auto flush = [&] {
+            if (rects.empty()) return;
+            SDL_SetRenderDrawColor(renderer, current.r, current.g, current.b, current.a);
+            SDL_RenderFillRectsF(renderer, rects.data(), static_cast<int>(rects.size()));
+            rects.clear();
+        };
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_Color c = v[i].color;
+            // SDL copies more than 7 rectangles into a heap buffer; smaller runs stay on its stack.
+            if (c.r != current.r || c.g != current.g || c.b != current.b || c.a != current.a || rects.size() == 7) {
+                flush();
+                current = c;
+            }
+            const SDL_FPoint a = v[i].position, b = v[i + 2].position;
+            rects.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+        }
+        flush();
+    }
+
+    static uint64_t Hash(const BakeKey& k) {
+        uint64_t h = (k.texture * 0x9e3779b97f4a7c15ull) ^ k.version;
+        const int16_t parts[] = {k.sx0, k.sy0, k.sx1, k.sy1, k.w, k.h};
+        for (int16_t p : parts) h = (h ^ static_cast<uint16_t>(p)) * 0x100000001b3ull;
+        h = (h ^ k.rgba) * 0x100000001b3ull;
+        return (h ^ k.blend) * 0x100000001b3ull;
+    }
+
+    void FreeBaked(int e) {
+        Baked& b = baked[e];
+        if (b.texture) SDL_DestroyTexture(b.texture);
+        if (b.slot >= 0) slots[b.slot].entry = -1;
+        bakedArea -= b.area;
+        b = Baked{};
+    }
+
+    // The baked copy for this rectangle, made now if it has been drawn the same way in the previous
+    // frames; nullptr to draw it the ordinary way.
+    SDL_Texture* BakedFor(const Texture& t, const SDL_Vertex* v, SDL_BlendMode mode) {
+        const SDL_FPoint a = v[0].position, b = v[2].position;
+        const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+        BakeKey k;
+        k.texture = t.id();
+        k.version = t.version();
+        k.sx0 = static_cast<int16_t>(v[0].tex_coord.x * tw);
+        k.sy0 = static_cast<int16_t>(v[0].tex_coord.y * th);
+        k.sx1 = static_cast<int16_t>(v[2].tex_coord.x * tw);
+        k.sy1 = static_cast<int16_t>(v[2].tex_coord.y * th);
+        k.w = static_cast<int16_t>(b.x - a.x);
+        k.h = static_cast<int16_t>(b.y - a.y);
+        const SDL_Color c = v[0].color;
+        k.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
+        k.blend = static_cast<uint8_t>(mode);
+        if (k.w <= 0 || k.h <= 0 || k.w > kMaxSide || k.h > kMaxSide || k.w * k.h < kMinArea || k.sx1 <= k.sx0 || k.sy1 <= k.sy0)
+            return nullptr;
+        const uint64_t h = Hash(k);
+        int home = static_cast<int>(h & (kSlots - 1)), found = -1, victim = home;
+        for (int i = 0; i < kProbe; ++i) {
+            int at = (home + i) & (kSlots - 1);
+            if (slots[at].hash == h && slots[at].key == k) {
+                found = at;
+                break;
+            }
+            if (slots[at].lastFrame < slots[victim].lastFrame) victim = at;
+        }
+        if (found < 0) {
+            BakeSlot& sl = slots[victim];
+            if (sl.entry >= 0) FreeBaked(sl.entry);
+            sl = BakeSlot{k, h, frame, 1, -1};
+            return nullptr;
+        }
+        BakeSlot& sl = slots[found];
+        if (sl.lastFrame != frame) sl.streak = sl.lastFrame + 1 == frame ? sl.streak + 1 : 1;
+        sl.lastFrame = frame;
+        if (sl.entry >= 0) {
+            baked[sl.entry].lastUsed = frame;
+            return baked[sl.entry].texture;
+        }
+        if (sl.streak < kSteadyFrames) return nullptr;
+        // Steady: bake it, in a free entry or the one unused for longest.
+        const int area = k.w * k.h;
+        int e = -1;
+        for (int i = 0; i < kEntries; ++i)
+            if (!baked[i].texture) {
+                e = i;
+                break;
+            }
+        if (e < 0) {
+            e = 0;
+            for (int i = 1; i < kEntries; ++i)
+                if (baked[i].lastUsed < baked[e].lastUsed) e = i;
+            if (baked[e].lastUsed + 1 >= frame) return nullptr;  // all in use: leave it
+            FreeBaked(e);
+        }
+        while (bakedArea + area > kAreaBudget) {
+            int oldest = -1;
+            for (int i = 0; i < kEntries; ++i)
+                if (baked[i].texture && baked[i].lastUsed + 1 < frame && (oldest < 0 || baked[i].lastUsed < baked[oldest].lastUsed)) oldest = i;
+            if (oldest < 0) return nullptr;
+            FreeBaked(oldest);
+        }
+        // Nearest texel, picked as SDL's scaling blitters do (16.16 steps starting half a step in),
+        // times the colour.
+        bakePixels.resize(static_cast<size_t>(area));
+        const uint32_t* src = t.pixels().data();
+        const uint32_t incX = (static_cast<uint32_t>(k.sx1 - k.sx0) << 16) / static_cast<uint32_t>(k.w);
+        const uint32_t incY = (static_cast<uint32_t>(k.sy1 - k.sy0) << 16) / static_cast<uint32_t>(k.h);
+        for (int y = 0; y < k.h; ++y) {
+            const int sy = std::min(t.height() - 1, k.sy0 + static_cast<int>((incY / 2 + incY * static_cast<uint32_t>(y)) >> 16));
+            for (int x = 0; x < k.w; ++x) {
+                const int sx = std::min(t.width() - 1, k.sx0 + static_cast<int>((incX / 2 + incX * static_cast<uint32_t>(x)) >> 16));
+                const uint32_t p = src[static_cast<size_t>(sy) * t.width() + sx];
+                const uint32_t pa = (p >> 24) * c.a / 255, pr = ((p >> 16) & 0xff) * c.r / 255;
+                const uint32_t pg = ((p >> 8) & 0xff) * c.g / 255, pb = (p & 0xff) * c.b / 255;
+                bakePixels[static_cast<size_t>(y) * k.w + x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
+            }
+        }
+        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+        if (!tex) return nullptr;
+        SDL_UpdateTexture(tex, nullptr, bakePixels.data(), k.w * 4);
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        baked[e] = Baked{tex, found, frame, area};
+        bakedArea += area;
+        sl.entry = e;
+        return tex;
+    }
+
+    // Textured rectangles of one batch, each drawn from its baked copy where there is one; the others
+    // go to SDL in runs.
+    void DrawTexturedRects(const Texture& t, SDL_Texture* tex, const SDL_Vertex* v, uint32_t count, SDL_BlendMode mode) {
+        const uint32_t rectCount = count / 4;
+        if (quadIndices.size() < rectCount * 6) {
+            for (uint32_t q = static_cast<uint32_t>(quadIndices.size() / 6); q < rectCount; ++q) {
+                const int b = static_cast<int>(q * 4);
+                quadIndices.insert(quadIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+        }
+        uint32_t runStart = 0;
+        auto flushRun = [&](uint32_t end) {
+            if (end > runStart)
+                SDL_RenderGeometry(renderer, tex, v + runStart * 4, static_cast<int>((end - runStart) * 4), quadIndices.data(),
+                                   static_cast<int>((end - runStart) * 6));
+        };
+        for (uint32_t r = 0; r < rectCount; ++r) {
+            SDL_Texture* bakedTex = BakedFor(t, v + r * 4, mode);
+            if (!bakedTex) continue;
+            flushRun(r);
+            runStart = r + 1;
+            const SDL_FPoint a = v[r * 4].position, b = v[r * 4 + 2].position;
+            const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+            SDL_RenderCopyF(renderer, bakedTex, nullptr, &dst);
+        }
+        flushRun(rectCount);
+    }
+
+    void RefreshSize() {
+        if (renderer) SDL_GetRendererOutputSize(renderer, &width, &height);
+    }
+};
+
+Display::Display() : impl_(std::make_unique<Impl>()) {}
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::OpenWindow(const WindowOptions& o) {
+    std::unique_ptr<Display> d(new Display());
+    Impl& m = *d->impl_;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    m.videoInit = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!m.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(m.window, 320, 180);
+    m.fullscreen = o.fullscreen;
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    if (!m.renderer) {
+        Log::Warning("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
+        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m.renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    m.software = SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    m.RefreshSize();
+    Log::Info("render: window {}x{} pixels, renderer {}", m.width, m.height, d->rendererName());
+    return d;
+}
+
+std::unique_ptr<Display> Display::OpenHeadless(int width, int height) {
+    std::unique_ptr<Display> d(new Display());
+    Impl& m = *d->impl_;
+    m.surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m.surface) throw std::runtime_error(std::string("cannot create a headless surface: ") + SDL_GetError());
+    m.renderer = SDL_CreateSoftwareRenderer(m.surface);
+    if (!m.renderer) throw std::runtime_error(std::string("cannot create a software renderer: ") + SDL_GetError());
+    m.software = true;
+    m.width = m.surface->w;
+    m.height = m.surface->h;
+    return d;
+}
+
+bool Display::headless() const { return impl_->window == nullptr; }
+int Display::width() const { return impl_->width; }
+int Display::height() const { return impl_->height; }
+uint32_t Display::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+bool Display::fullscreen() const { return impl_->fullscreen; }
+
+void Display::ToggleFullscreen() {
+    if (!impl_->window) return;
+    impl_->fullscreen = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) == 0;
+    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+std::string Display::rendererName() const {
+    SDL_RendererInfo info;
+    if (impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0) return info.name;
+    return "none";
+}
+
+const Display::Stats& Display::stats() const { return impl_->stats; }
+
+void Display::BeginFrame(const Color& clear) {
+    Impl& m = *impl_;
+    m.RefreshSize();
+    m.stats = Stats{};
+    Rgba8 c = Rgba8::From(clear);
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(m.renderer);
+}
+
+void Display::Submit(const DrawList& list) {
+    Impl& m = *impl_;
+    const auto& verts = list.vertices();
+    const auto& idx = list.indices();
+    bool clipOn = false;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.indexCount == 0) continue;
+        const bool translucent = cmd.minAlpha < 255 || (cmd.texture && !cmd.texture->opaque());
+        SDL_BlendMode mode = cmd.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                             : cmd.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                             : translucent                    ? SDL_BLENDMODE_BLEND
+                                                              : SDL_BLENDMODE_NONE;
+        const uint8_t slot = m.software ? static_cast<uint8_t>(cmd.variant | (mode == SDL_BLENDMODE_NONE ? 0 : mode == SDL_BLENDMODE_ADD ? 16 : 8)) : 0;
+        SDL_Texture* tex = cmd.texture ? m.Upload(*cmd.texture, slot) : nullptr;
+        if (cmd.texture && !tex) continue;
+        // SDL's software renderer allocates for every blended untextured triangle; a white texture
+        // takes its allocation-free path instead.
+        if (!tex && mode != SDL_BLENDMODE_NONE && cmd.hasTriangles) tex = m.Upload(TextureGenerator::White(), slot);
+        if (tex) SDL_SetTextureBlendMode(tex, mode);
+        else SDL_SetRenderDrawBlendMode(m.renderer, mode);
+        if (cmd.clipped) {
+            SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.w, cmd.clip.h};
+            SDL_RenderSetClipRect(m.renderer, &r);
+            clipOn = true;
+        } else if (clipOn) {
+            SDL_RenderSetClipRect(m.renderer, nullptr);
+            clipOn = false;
+        }
+        const SDL_Vertex* v = reinterpret_cast<const SDL_Vertex*>(verts.data() + cmd.firstVertex);
+        if (!tex && !cmd.hasTriangles) {
+            // Plain rectangles only (four vertices each): SDL fills these far faster as rectangles than
+            // through its geometry path. Runs of one colour go in one call.
+            m.FillRects(v, cmd.vertexCount);
+        } else if (m.software && cmd.texture && !cmd.hasTriangles && cmd.variant != 0) {
+            m.DrawTexturedRects(*cmd.texture, tex, v, cmd.vertexCount, mode);
+        } else if (SDL_RenderGeometry(m.renderer, tex, v, static_cast<int>(cmd.vertexCount), idx.data() + cmd.firstIndex,
+                               static_cast<int>(cmd.indexCount)) != 0) {
+            static int reported = 0;
+            if (reported++ < 5) Log::Error("render: draw call failed: {}", SDL_GetError());
+        }
+        ++m.stats.drawCalls;
+        m.stats.vertices += static_cast<int>(cmd.vertexCount);
+        m.stats.indices += static_cast<int>(cmd.indexCount);
+    }
+    if (clipOn) SDL_RenderSetClipRect(m.renderer, nullptr);
+}
+
+bool Display::ReadPixels(std::vector<uint32_t>& argb) {
+    Impl& m = *impl_;
+    argb.resize(static_cast<size_t>(m.width) * m.height);
+    if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), m.width * 4) != 0) {
+        Log::Error("render: cannot read the frame back: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Display::Present() {
+    SDL_RenderPresent(impl_->renderer);
+    ++impl_->frame;
+}
+
+}  // namespace engine

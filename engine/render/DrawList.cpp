@@ -1,0 +1,398 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPoly = 16;
+// Tile pieces one primitive may be cut into; beyond that the texture repeats are not worth drawing.
+constexpr int kMaxTiles = 4096;
+
+uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Rgba8 Rgba8::From(const Color& c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+
+void DrawList::Begin(int width, int height) {
+    width_ = width;
+    height_ = height;
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    texture_ = nullptr;
+    blend_ = BlendMode::Alpha;
+    clipped_ = false;
+    stateChanged_ = true;
+}
+
+void DrawList::SetState(const Texture* texture, BlendMode blend) {
+    if (texture != texture_ || blend != blend_) {
+        texture_ = texture;
+        blend_ = blend;
+        stateChanged_ = true;
+    }
+}
+
+void DrawList::SetClip(const ClipRect* clip) {
+    bool want = clip != nullptr;
+    if (want != clipped_ || (want && !(*clip == clip_))) {
+        clipped_ = want;
+        if (clip) clip_ = *clip;
+        stateChanged_ = true;
+    }
+}
+
+DrawCommand& DrawList::Current() {
+    if (stateChanged_ || commands_.empty()) {
+        // Reuse an empty batch rather than leaving a hole.
+        if (commands_.empty() || commands_.back().indexCount != 0 || commands_.back().vertexCount != 0) commands_.emplace_back();
+        DrawCommand& c = commands_.back();
+        c = DrawCommand{};
+        c.texture = texture_;
+        c.blend = blend_;
+        c.clipped = clipped_;
+        c.clip = clip_;
+        c.firstVertex = static_cast<uint32_t>(vertices_.size());
+        c.firstIndex = static_cast<uint32_t>(indices_.size());
+        stateChanged_ = false;
+    }
+    return commands_.back();
+}
+
+uint32_t DrawList::AddVertex(const Vec2& p, Rgba8 color, const Vec2& uv) {
+    // On the software path rectangles and triangles never share a batch: SDL allocates when it meets
+    // both in one untextured geometry call, and plain rectangles are filled separately there.
+    if (snap_ && !stateChanged_ && !commands_.empty() && commands_.back().hasRects) stateChanged_ = true;
+    DrawCommand& c = Current();
+    vertices_.push_back({p.x, p.y, color, uv.x, uv.y});
+    c.minAlpha = std::min(c.minAlpha, color.a);
+    return c.vertexCount++;
+}
+
+void DrawList::AddIndices(uint32_t a, uint32_t b, uint32_t c) {
+    DrawCommand& cmd = Current();
+    indices_.push_back(static_cast<int>(a));
+    indices_.push_back(static_cast<int>(b));
+    indices_.push_back(static_cast<int>(c));
+    cmd.indexCount += 3;
+    cmd.hasTriangles = true;
+}
+
+void DrawList::AddRectUnclipped(float x0, float y0, float x1, float y1, const Vec2& uv0, const Vec2& uv1, Rgba8 color) {
+    uint8_t variant = 0;
+    if (snap_) {
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+        x1 = std::round(x1);
+        y1 = std::round(y1);
+        if (x1 <= x0 || y1 <= y0) return;
+        if (texture_) {
+            // As SDL will see it: whole texels against whole pixels.
+            const float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
+            const int sw = static_cast<int>(uv1.x * tw) - static_cast<int>(uv0.x * tw);
+            const int sh = static_cast<int>(uv1.y * th) - static_cast<int>(uv0.y * th);
+            const bool scaled = sw != static_cast<int>(x1 - x0) || sh != static_cast<int>(y1 - y0);
+            variant = static_cast<uint8_t>((color.r != 255 || color.g != 255 || color.b != 255 ? DrawCommand::kTinted : 0) |
+                                           (color.a != 255 ? DrawCommand::kFaded : 0) | (scaled ? DrawCommand::kScaled : 0));
+            if (!stateChanged_ && !commands_.empty() && commands_.back().vertexCount > 0 && commands_.back().variant != variant)
+                stateChanged_ = true;
+        }
+        if (!stateChanged_ && !commands_.empty() && commands_.back().vertexCount > 0 && !commands_.back().hasRects) stateChanged_ = true;
+    }
+    DrawCommand& c = Current();
+    if (c.vertexCount == 0) c.variant = variant;
+    c.hasRects = true;
+    const int base = static_cast<int>(c.vertexCount);
+    vertices_.push_back({x0, y0, color, uv0.x, uv0.y});
+    vertices_.push_back({x1, y0, color, uv1.x, uv0.y});
+    vertices_.push_back({x1, y1, color, uv1.x, uv1.y});
+    vertices_.push_back({x0, y1, color, uv0.x, uv1.y});
+    // Top-left, top-right, bottom-right / top-left, bottom-right, bottom-left: the order SDL's software
+    // renderer turns into one blit.
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    indices_.insert(indices_.end(), idx, idx + 6);
+    c.vertexCount += 4;
+    c.indexCount += 6;
+    c.minAlpha = std::min(c.minAlpha, color.a);
+}
+
+void DrawList::AddRect(float x0, float y0, float x1, float y1, const Vec2& uvA, const Vec2& uvB, Rgba8 color) {
+    Vec2 uv0 = uvA, uv1 = uvB;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(uv0.x, uv1.x);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+        std::swap(uv0.y, uv1.y);
+    }
+    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(width_), cy1 = static_cast<float>(height_);
+    if (clipped_) {
+        cx0 = std::max(cx0, static_cast<float>(clip_.x));
+        cy0 = std::max(cy0, static_cast<float>(clip_.y));
+        cx1 = std::min(cx1, static_cast<float>(clip_.x + clip_.w));
+        cy1 = std::min(cy1, static_cast<float>(clip_.y + clip_.h));
+    }
+    if (x1 <= cx0 || x0 >= cx1 || y1 <= cy0 || y0 >= cy1 || x1 - x0 <= 0 || y1 - y0 <= 0) return;
+    auto lerpU = [&](float x) { return uv0.x + (uv1.x - uv0.x) * (x - x0) / (x1 - x0); };
+    auto lerpV = [&](float y) { return uv0.y + (uv1.y - uv0.y) * (y - y0) / (y1 - y0); };
+    float nx0 = std::max(x0, cx0), nx1 = std::min(x1, cx1), ny0 = std::max(y0, cy0), ny1 = std::min(y1, cy1);
+    Vec2 a(lerpU(nx0), lerpV(ny0)), b(lerpU(nx1), lerpV(ny1));
+    a = glm::clamp(a, Vec2(0), Vec2(1));
+    b = glm::clamp(b, Vec2(0), Vec2(1));
+    AddRectUnclipped(nx0, ny0, nx1, ny1, a, b, color);
+}
+
+void DrawList::AddTiledRect(float x0, float y0, float x1, float y1, const Vec2& uvA, const Vec2& uvB, Rgba8 color) {
+    Vec2 uv0 = uvA, uv1 = uvB;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(uv0.x, uv1.x);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+        std::swap(uv0.y, uv1.y);
+    }
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
+    // Clip to the screen first so only visible repeats are cut.
+    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(width_), cy1 = static_cast<float>(height_);
+    if (clipped_) {
+        cx0 = std::max(cx0, static_cast<float>(clip_.x));
+        cy0 = std::max(cy0, static_cast<float>(clip_.y));
+        cx1 = std::min(cx1, static_cast<float>(clip_.x + clip_.w));
+        cy1 = std::min(cy1, static_cast<float>(clip_.y + clip_.h));
+    }
+    float nx0 = std::max(x0, cx0), nx1 = std::min(x1, cx1), ny0 = std::max(y0, cy0), ny1 = std::min(y1, cy1);
+    if (nx1 <= nx0 || ny1 <= ny0) return;
+    const float du = (uv1.x - uv0.x) / (x1 - x0), dv = (uv1.y - uv0.y) / (y1 - y0);
+    const float ua = uv0.x + du * (nx0 - x0), ub = uv0.x + du * (nx1 - x0);
+    const float va = uv0.y + dv * (ny0 - y0), vb = uv0.y + dv * (ny1 - y0);
+    // Column and row cut points where u or v crosses a whole number.
+    auto cuts = [](float a, float b, float p0, float p1, auto&& emit) {
+        const float lo = std::min(a, b), hi = std::max(a, b);
+        const int k0 = static_cast<int>(std::floor(lo)), k1 = static_cast<int>(std::ceil(hi));
+        if (k1 - k0 > kMaxTiles) return false;
+        for (int k = k0; k < k1; ++k) {
+            // Screen span where the texture coordinate lies in [k, k + 1].
+            float t0 = (a == b) ? 0.0f : (static_cast<float>(k) - a) / (b - a);
+            float t1 = (a == b) ? 1.0f : (static_cast<float>(k + 1) - a) / (b - a);
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0f);
+            t1 = std::min(t1, 1.0f);
+            if (t1 <= t0) continue;
+            float s0 = p0 + (p1 - p0) * t0, s1 = p0 + (p1 - p0) * t1;
+            float c0 = a + (b - a) * t0 - k, c1 = a + (b - a) * t1 - k;
+            emit(s0, s1, std::clamp(c0, 0.0f, 1.0f), std::clamp(c1, 0.0f, 1.0f));
+        }
+        return true;
+    };
+    int pieces = 0;
+    cuts(ua, ub, nx0, nx1, [&](float sx0, float sx1, float u0, float u1) {
+        cuts(va, vb, ny0, ny1, [&](float sy0, float sy1, float v0, float v1) {
+            if (++pieces > kMaxTiles) return;
+            AddRectUnclipped(sx0, sy0, sx1, sy1, {u0, v0}, {u1, v1}, color);
+        });
+    });
+}
+
+void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> triangles, Rgba8 color) {
+    if (!snap_) {
+        uint32_t base = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            uint32_t id = AddVertex(points[i], color, {0, 0});
+            if (i == 0) base = id;
+        }
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            AddIndices(base + triangles[t], base + triangles[t + 1], base + triangles[t + 2]);
+        return;
+    }
+    int cx0 = 0, cy0 = 0, cx1 = width_, cy1 = height_;
+    if (clipped_) {
+        cx0 = std::max(cx0, clip_.x);
+        cy0 = std::max(cy0, clip_.y);
+        cx1 = std::min(cx1, clip_.x + clip_.w);
+        cy1 = std::min(cy1, clip_.y + clip_.h);
+    }
+    spans_.clear();
+    // Pixels whose centres lie inside a triangle, row by row (half-open, so shared edges meet exactly).
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vec2 v[3] = {points[triangles[t]], points[triangles[t + 1]], points[triangles[t + 2]]};
+        const float ymin = std::min({v[0].y, v[1].y, v[2].y}), ymax = std::max({v[0].y, v[1].y, v[2].y});
+        const int r0 = std::max(cy0, static_cast<int>(std::ceil(ymin - 0.5f)));
+        const int r1 = std::min(cy1, static_cast<int>(std::ceil(ymax - 0.5f)));
+        for (int r = r0; r < r1; ++r) {
+            const float yc = static_cast<float>(r) + 0.5f;
+            float lo = 1e30f, hi = -1e30f;
+            for (int e = 0; e < 3; ++e) {
+                const Vec2& p = v[e];
+                const Vec2& q = v[(e + 1) % 3];
+                if ((p.y <= yc && yc < q.y) || (q.y <= yc && yc < p.y)) {
+                    const float x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+            if (hi < lo) continue;
+            const int x0 = std::max(cx0, static_cast<int>(std::ceil(lo - 0.5f)));
+            const int x1 = std::min(cx1, static_cast<int>(std::ceil(hi - 0.5f)));
+            if (x1 > x0) spans_.push_back({r, x0, x1});
+        }
+    }
+    // Bucket by row (counting sort), then merge touching spans within each row.
+    const int rows = std::max(0, cy1 - cy0);
+    rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.row - cy0) + 1];
+    for (int r = 0; r < rows; ++r) rowStart_[r + 1] += rowStart_[r];
+    sorted_.resize(spans_.size());
+    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(sp.row - cy0)]++)] = sp;
+    // Rows whose merged spans equal the previous row's grow the previous rectangles instead of adding
+    // new ones (the straight-sided parts of a shape become single rectangles).
+    merged_.clear();
+    size_t openFrom = 0, openTo = 0;  // rectangles of the previous row in merged_
+    int openRow = -1;
+    auto emit = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k)
+            AddRectUnclipped(static_cast<float>(merged_[k].x0), static_cast<float>(merged_[k].row), static_cast<float>(merged_[k].x1),
+                             static_cast<float>(merged_[k].row + merged_[k].height), {0, 0}, {0, 0}, color);
+    };
+    for (int r = 0; r < rows; ++r) {
+        const int b0 = rowStart_[r], b1 = rowStart_[r + 1];
+        if (b0 == b1) continue;
+        std::sort(sorted_.begin() + b0, sorted_.begin() + b1, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        const size_t rowFrom = merged_.size();
+        for (int i = b0; i < b1;) {
+            Span cur = sorted_[static_cast<size_t>(i++)];
+            while (i < b1 && sorted_[static_cast<size_t>(i)].x0 <= cur.x1) cur.x1 = std::max(cur.x1, sorted_[static_cast<size_t>(i++)].x1);
+            merged_.push_back({cur.row, cur.x0, cur.x1, 1});
+        }
+        const size_t rowTo = merged_.size();
+        bool same = openRow == (r + cy0) - 1 && rowTo - rowFrom == openTo - openFrom;
+        for (size_t k = 0; same && k < rowTo - rowFrom; ++k)
+            same = merged_[rowFrom + k].x0 == merged_[openFrom + k].x0 && merged_[rowFrom + k].x1 == merged_[openFrom + k].x1;
+        if (same) {
+            for (size_t k = openFrom; k < openTo; ++k) ++merged_[k].height;
+            merged_.resize(rowFrom);
+        } else {
+            emit(openFrom, openTo);
+            openFrom = rowFrom;
+            openTo = rowTo;
+        }
+        openRow = (r + cy0);
+    }
+    emit(openFrom, openTo);
+}
+
+void DrawList::AddQuad(const Vec2 p[4], const Vec2 uv[4], Rgba8 color) {
+    const float eps = 1e-3f;
+    // Axis-aligned with matching uv axes: corners 0 and 2 opposite, edges 0-1 and 2-3 horizontal.
+    auto aligned = [&](int a, int b, int c, int d) {
+        return std::abs(p[a].y - p[b].y) < eps && std::abs(p[c].y - p[d].y) < eps && std::abs(p[a].x - p[d].x) < eps &&
+               std::abs(p[b].x - p[c].x) < eps && std::abs(uv[a].y - uv[b].y) < 1e-6f && std::abs(uv[a].x - uv[d].x) < 1e-6f;
+    };
+    if (aligned(0, 1, 2, 3)) {
+        AddRect(p[0].x, p[0].y, p[2].x, p[2].y, uv[0], uv[2], color);
+        return;
+    }
+    if (aligned(1, 2, 3, 0)) {
+        AddRect(p[1].x, p[1].y, p[3].x, p[3].y, uv[1], uv[3], color);
+        return;
+    }
+    const Rgba8 c[3] = {color, color, color};
+    const Vec2 t0[3] = {p[0], p[1], p[2]}, u0[3] = {uv[0], uv[1], uv[2]};
+    const Vec2 t1[3] = {p[0], p[2], p[3]}, u1[3] = {uv[0], uv[2], uv[3]};
+    AddTriangle(t0, u0, c);
+    AddTriangle(t1, u1, c);
+}
+
+void DrawList::EmitPolygon(const PolyVertex* poly, int n, const Vec2& uvShift) {
+    if (n < 3) return;
+    uint32_t first = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 uv = glm::clamp(poly[i].uv - uvShift, Vec2(0), Vec2(1));
+        Rgba8 c{To8(poly[i].c.x), To8(poly[i].c.y), To8(poly[i].c.z), To8(poly[i].c.w)};
+        uint32_t id = AddVertex(poly[i].p, c, uv);
+        if (i == 0) first = id;
+    }
+    for (int i = 1; i + 1 < n; ++i) AddIndices(first, first + i, first + i + 1);
+}
+
+void DrawList::AddTriangle(const Vec2 p[3], const Vec2 uv[3], const Rgba8 c[3]) {
+    const bool repeat = texture_ && texture_->wrap() == Texture::Wrap::Repeat;
+    Vec2 lo = glm::min(uv[0], glm::min(uv[1], uv[2])), hi = glm::max(uv[0], glm::max(uv[1], uv[2]));
+    const float eps = 1e-5f;
+    Vec2 tile(std::floor(lo.x + eps), std::floor(lo.y + eps));
+    bool single = !texture_ || !repeat ||
+                  (std::floor(hi.x - eps) <= tile.x && std::floor(hi.y - eps) <= tile.y);
+    if (single) {
+        Vec2 shift = (texture_ && repeat) ? tile : Vec2(0);
+        uint32_t a = AddVertex(p[0], c[0], glm::clamp(uv[0] - shift, Vec2(0), Vec2(1)));
+        uint32_t b = AddVertex(p[1], c[1], glm::clamp(uv[1] - shift, Vec2(0), Vec2(1)));
+        uint32_t d = AddVertex(p[2], c[2], glm::clamp(uv[2] - shift, Vec2(0), Vec2(1)));
+        AddIndices(a, b, d);
+        return;
+    }
+    // Cut the triangle at whole texture repeats (SDL accepts uvs in 0..1 only). Clip to the screen first
+    // so only visible repeats are cut.
+    PolyVertex poly[kMaxPoly], tmp[kMaxPoly];
+    int n = 3;
+    for (int i = 0; i < 3; ++i)
+        poly[i] = {p[i], uv[i], Vec4(c[i].r, c[i].g, c[i].b, c[i].a) / 255.0f};
+    // Keeps the part where value(axis) compared with `bound` is on the kept side.
+    auto clip = [](const PolyVertex* in, int count, PolyVertex* out, int axis, float bound, bool keepAbove) {
+        auto value = [axis](const PolyVertex& v) {
+            switch (axis) {
+                case 0: return v.p.x;
+                case 1: return v.p.y;
+                case 2: return v.uv.x;
+                default: return v.uv.y;
+            }
+        };
+        int m = 0;
+        for (int i = 0; i < count; ++i) {
+            const PolyVertex& a = in[i];
+            const PolyVertex& b = in[(i + 1) % count];
+            float da = keepAbove ? value(a) - bound : bound - value(a);
+            float db = keepAbove ? value(b) - bound : bound - value(b);
+            if (da >= 0 && m < kMaxPoly) out[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < kMaxPoly) {
+                float t = da / (da - db);
+                out[m++] = {a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t, a.c + (b.c - a.c) * t};
+            }
+        }
+        return m;
+    };
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    n = clip(poly, n, tmp, 0, 0, true);
+    n = clip(tmp, n, poly, 0, w, false);
+    n = clip(poly, n, tmp, 1, 0, true);
+    n = clip(tmp, n, poly, 1, h, false);
+    if (n < 3) return;
+    lo = hi = poly[0].uv;
+    for (int i = 1; i < n; ++i) {
+        lo = glm::min(lo, poly[i].uv);
+        hi = glm::max(hi, poly[i].uv);
+    }
+    const int i0 = static_cast<int>(std::floor(lo.x + eps)), i1 = static_cast<int>(std::ceil(hi.x - eps));
+    const int j0 = static_cast<int>(std::floor(lo.y + eps)), j1 = static_cast<int>(std::ceil(hi.y - eps));
+    if (static_cast<long>(i1 - i0) * (j1 - j0) > kMaxTiles) return;
+    PolyVertex col[kMaxPoly], cell[kMaxPoly];
+    for (int i = i0; i < i1; ++i) {
+        int m = clip(poly, n, tmp, 2, static_cast<float>(i), true);
+        m = clip(tmp, m, col, 2, static_cast<float>(i + 1), false);
+        if (m < 3) continue;
+        for (int j = j0; j < j1; ++j) {
+            int k = clip(col, m, tmp, 3, static_cast<float>(j), true);
+            k = clip(tmp, k, cell, 3, static_cast<float>(j + 1), false);
+            EmitPolygon(cell, k, Vec2(static_cast<float>(i), static_cast<float>(j)));
+        }
+    }
+}
+
+}  // namespace engine

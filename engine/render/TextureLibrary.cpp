@@ -1,0 +1,150 @@
+#include "engine/render/TextureLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/data/AssetLibrary.h"
+#include "engine/data/DataError.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureGenerator.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<const Texture> Builtin(const Texture& t) { return std::shared_ptr<const Texture>(&t, [](const Texture*) {}); }
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+
+Color ReadColor(const json& v, const std::string& where) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) Fail(where, "expected a colour [r, g, b] or [r, g, b, a]");
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) Fail(where, "colour components must be numbers");
+        c[i] = v[i].get<float>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+Vec2 ReadVec2(const json& v, const std::string& where) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(where, "expected [x, y]");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+float ReadFloat(const json& v, const std::string& where) {
+    if (!v.is_number()) Fail(where, "expected a number");
+    return v.get<float>();
+}
+
+}  // namespace
+
+TextureLibrary::TextureLibrary(const std::string& dataDir) : dataDir_(dataDir) {
+    file_ = dataDir + "/assets/textures.json";
+    if (!std::filesystem::exists(file_)) return;
+    std::ifstream in(file_);
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw DataError(file_ + ": not valid JSON: " + e.what());
+    }
+    auto collect = [&](const char* key, auto& into) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return;
+        if (!it->is_array()) Fail(file_, std::string("\"") + key + "\" must be a list");
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& e = (*it)[i];
+            std::string where = file_ + ": " + key + "[" + std::to_string(i) + "]";
+            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) Fail(where, "each entry needs a \"name\" string");
+            std::string name = e["name"].get<std::string>();
+            if (!into.emplace(name, e).second) Fail(where, "a second entry named \"" + name + "\"");
+        }
+    };
+    collect("textures", textures_);
+    collect("materials", materials_);
+    for (auto& [key, value] : doc.items())
+        if (key != "textures" && key != "materials") Fail(file_, "unknown key \"" + key + "\" (expected \"textures\" and \"materials\")");
+}
+
+std::shared_ptr<const Texture> TextureLibrary::MakeTexture(const std::string& name) const {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return std::shared_ptr<const Texture>(TextureGenerator::FromJson(it->second, file_));
+    if (name == "White") return Builtin(TextureGenerator::White());
+    if (name == "Disc") return Builtin(TextureGenerator::Disc());
+    if (name == "Glow") return Builtin(TextureGenerator::Glow());
+    return nullptr;
+}
+
+std::shared_ptr<const Material> TextureLibrary::MakeMaterial(const std::string& name, AssetLibrary& assets) const {
+    auto it = materials_.find(name);
+    if (it == materials_.end()) return nullptr;
+    const json& d = it->second;
+    const std::string where = file_ + ": material \"" + name + "\"";
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    for (auto& [key, v] : d.items()) {
+        const std::string at = where + "." + key;
+        if (key == "name") continue;
+        if (key == "texture") {
+            if (!v.is_string()) Fail(at, "expected a texture name");
+            m->mainTexture = assets.Get<Texture>(v.get<std::string>());
+            if (!m->mainTexture) Fail(at, "no texture named \"" + v.get<std::string>() + "\"");
+        } else if (key == "color") {
+            m->color = ReadColor(v, at);
+        } else if (key == "textureScale") {
+            m->mainTextureScale = ReadVec2(v, at);
+        } else if (key == "textureOffset") {
+            m->mainTextureOffset = ReadVec2(v, at);
+        } else if (key == "blend") {
+            std::string b = v.is_string() ? v.get<std::string>() : "";
+            if (b == "alpha") m->blend = BlendMode::Alpha;
+            else if (b == "additive") m->blend = BlendMode::Additive;
+            else if (b == "opaque") m->blend = BlendMode::Opaque;
+            else Fail(at, "expected \"alpha\", \"additive\" or \"opaque\"");
+        } else if (key == "fog") {
+            if (!v.is_boolean()) Fail(at, "expected true or false");
+            m->fog = v.get<bool>();
+        } else if (key == "fogStart") {
+            m->fogStart = ReadFloat(v, at);
+        } else if (key == "fogEnd") {
+            m->fogEnd = ReadFloat(v, at);
+        } else if (key == "fogDensity") {
+            m->fogDensity = ReadFloat(v, at);
+        } else if (key == "fogColor") {
+            if (!v.is_string()) Fail(at, "expected the name of a global colour");
+            m->fogColorName = v.get<std::string>();
+        } else {
+            Fail(where, "unknown key \"" + key +
+                            "\" (expected texture, color, textureScale, textureOffset, blend, fog, fogStart, fogEnd, fogDensity, fogColor)");
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<const Font> TextureLibrary::MakeFont(const std::string& name) const {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+    for (const std::string& dir : {dataDir_ + "/assets/fonts", std::string(kFontDirectory)}) {
+        std::string path = dir + "/" + name + ".ttf";
+        if (std::filesystem::exists(path)) return std::make_shared<Font>(name, path);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> TextureLibrary::TextureNames() const {
+    std::vector<std::string> out;
+    for (auto& [n, d] : textures_) out.push_back(n);
+    return out;
+}
+
+std::vector<std::string> TextureLibrary::MaterialNames() const {
+    std::vector<std::string> out;
+    for (auto& [n, d] : materials_) out.push_back(n);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiModule.h"
+
+namespace engine {
+
+void Canvas::Describe(Schema<Canvas>& s) {
+    s.Field("referenceResolution", &Canvas::referenceResolution);
+    s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    s.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void Canvas::OnEnable() {
+    if (auto* r = engine().GetModule<RenderModule>()) r->AddOverlay(*this);
+    if (auto* u = engine().GetModule<UiModule>()) u->AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* r = engine().GetModule<RenderModule>()) r->RemoveOverlay(*this);
+    if (auto* u = engine().GetModule<UiModule>()) u->RemoveCanvas(*this);
+}
+
+float Canvas::ScaleFor(const Vec2& reference, float match, int width, int height) {
+    const float rw = std::max(1.0f, reference.x), rh = std::max(1.0f, reference.y);
+    const float lw = std::log2(std::max(1, width) / rw), lh = std::log2(std::max(1, height) / rh);
+    const float m = std::clamp(match, 0.0f, 1.0f);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+Canvas::Node Canvas::Root(int width, int height) {
+    width_ = width;
+    height_ = height;
+    scale_ = ScaleFor(referenceResolution, matchWidthOrHeight, width, height);
+    size_ = Vec2(static_cast<float>(width), static_cast<float>(height)) / scale_;
+    Node n;
+    n.toScreen = {Vec2(0, static_cast<float>(height)), Vec2(scale_, 0), Vec2(0, -scale_)};
+    n.lo = Vec2(0);
+    n.hi = size_;
+    return n;
+}
+
+template <class F> void Canvas::Visit(Object& o, const Node& parent, F&& visit) {
+    for (Object* child : o.children()) {
+        if (!child->activeInHierarchy()) continue;
+        if (child->Get<Canvas>()) continue;  // a nested canvas draws itself
+        Node n = parent;
+        if (RectTransform* rt = child->Get<RectTransform>()) {
+            const auto place = RectTransform::Place(parent.lo, parent.hi, rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta,
+                                                    rt->anchoredPosition);
+            const Transform& t = child->transform();
+            const Vec2 pivotPoint = place.pivotPoint + Vec2(t.localPosition());
+            const Vec2 size = place.max - place.min;
+            n.lo = -rt->pivot * size;
+            n.hi = n.lo + size;
+            // Local scale and z rotation act around the pivot.
+            const Vec3 ex = t.localRotation() * Vec3(t.localScale().x, 0, 0);
+            const Vec3 ey = t.localRotation() * Vec3(0, t.localScale().y, 0);
+            const Affine2& p = parent.toScreen;
+            n.toScreen.origin = p(pivotPoint);
+            n.toScreen.ax = p.ax * ex.x + p.ay * ex.y;
+            n.toScreen.ay = p.ax * ey.x + p.ay * ey.y;
+            rt->SetLayout(n.lo, n.hi, n.toScreen);
+        }
+        if (ScrollView* sv = child->Get<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+            // A scroll view shows its content only inside its own rectangle.
+            Vec2 a(1e30f), b(-1e30f);
+            for (float x : {n.lo.x, n.hi.x})
+                for (float y : {n.lo.y, n.hi.y}) {
+                    Vec2 s = n.toScreen({x, y});
+                    a = glm::min(a, s);
+                    b = glm::max(b, s);
+                }
+            if (n.clipped) {
+                a = glm::max(a, n.clipMin);
+                b = glm::min(b, n.clipMax);
+            }
+            n.clipped = true;
+            n.clipMin = a;
+            n.clipMax = glm::max(a, b);
+        }
+        visit(*child, n);
+        Visit(*child, n, visit);
+    }
+}
+
+void Canvas::Layout(int width, int height) {
+    Node root = Root(width, height);
+    Visit(object(), root, [](Object&, const Node&) {});
+}
+
+Graphic* Canvas::Raycast(const Vec2& screen) {
+    Graphic* hit = nullptr;
+    Node root = Root(width_ > 0 ? width_ : 1280, height_ > 0 ? height_ : 720);
+    Visit(object(), root, [&](Object& o, const Node& n) {
+        if (n.clipped && (screen.x < n.clipMin.x || screen.y < n.clipMin.y || screen.x > n.clipMax.x || screen.y > n.clipMax.y)) return;
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            // Inverse of the node's map.
+            const Affine2& f = n.toScreen;
+            const Vec2 d = screen - f.origin;
+            const float det = f.ax.x * f.ay.y - f.ay.x * f.ax.y;
+            if (std::abs(det) < 1e-12f) continue;
+            const float x = (d.x * f.ay.y - f.ay.x * d.y) / det, y = (f.ax.x * d.y - d.x * f.ax.y) / det;
+            if (x >= n.lo.x && x <= n.hi.x && y >= n.lo.y && y <= n.hi.y) hit = g;
+        }
+    });
+    return hit;
+}
+
+void Canvas::DrawOverlay(RenderContext& ctx) {
+    Node root = Root(ctx.list.width(), ctx.list.height());
+    ClipRect clip;
+    Visit(object(), root, [&](Object& o, const Node& n) {
+        if (n.clipped) {
+            clip.x = static_cast<int>(std::floor(n.clipMin.x));
+            clip.y = static_cast<int>(std::floor(n.clipMin.y));
+            clip.w = static_cast<int>(std::ceil(n.clipMax.x)) - clip.x;
+            clip.h = static_cast<int>(std::ceil(n.clipMax.y)) - clip.y;
+            ctx.list.SetClip(&clip);
+        } else {
+            ctx.list.SetClip(nullptr);
+        }
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->isActiveAndEnabled()) g->DrawUi(ctx, n.toScreen, n.lo, n.hi, scale_);
+        }
+    });
+    ctx.list.SetClip(nullptr);
+}
+
+}  // namespace engine

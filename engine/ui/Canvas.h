@@ -1,0 +1,64 @@
+#pragma once
+// A screen-space UI root. Its children with RectTransforms are laid out in canvas units, scaled from the
+// reference resolution to the screen: with matchWidthOrHeight 1 the canvas is always referenceResolution.y
+// units tall and as wide as the screen's aspect allows (wider screens show more at the sides). Canvases
+// draw after the world, in sortingOrder; inside one canvas, in hierarchy order (later on top).
+//
+// Data: referenceResolution ([1280, 720]), matchWidthOrHeight (1: match height; 0: match width),
+// sortingOrder (0).
+
+#include "engine/data/Schema.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/ScreenOverlay.h"
+
+namespace engine {
+
+class Graphic;
+
+class Canvas : public Component, public ScreenOverlay {
+public:
+    /// Layout size in canvas units the UI is designed for.
+    Vec2 referenceResolution{1280, 720};
+    /// 0 scales with the screen width, 1 with its height, between blends them.
+    float matchWidthOrHeight = 1;
+    /// Canvases draw in ascending order (later on top, and touched first).
+    int sortingOrder = 0;
+
+    /// Describes the data fields above (scene JSON).
+    static void Describe(Schema<Canvas>& s);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Screen pixels per canvas unit for a screen of w x h pixels: the width and height ratios to the
+    /// reference blended by `match` in log space (0 width, 1 height).
+    static float ScaleFor(const Vec2& reference, float match, int width, int height);
+    /// Scale and size (canvas units) of the last layout.
+    float scaleFactor() const { return scale_; }
+    /// See scaleFactor().
+    Vec2 size() const { return size_; }
+
+    /// Lays out every active element for a screen of w x h pixels.
+    void Layout(int width, int height);
+    /// Topmost graphic accepting touches under a screen point, or nullptr (after Layout).
+    Graphic* Raycast(const Vec2& screen);
+
+    /// The canvas's sortingOrder.
+    int overlayOrder() const override { return sortingOrder; }
+    /// Lays the canvas out for the frame and draws its graphics in hierarchy order.
+    void DrawOverlay(RenderContext& context) override;
+
+private:
+    struct Node {
+        Affine2 toScreen;
+        Vec2 lo, hi;
+        bool clipped = false;
+        Vec2 clipMin, clipMax;  // screen pixels
+    };
+    Node Root(int width, int height);
+    template <class F> void Visit(Object& o, const Node& parent, F&& visit);
+    float scale_ = 1;
+    Vec2 size_{1280, 720};
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/render/FontCache.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+
+void Text::Describe(Schema<Text>& s) {
+    s.Field("text", &Text::text);
+    s.Field("font", &Text::font);
+    s.Field("fontSize", &Text::fontSize);
+    s.Field("worldSize", &Text::worldSize);
+    s.Field("alignment", &Text::alignment);
+    s.Field("wrap", &Text::wrap);
+    s.Field("lineSpacing", &Text::lineSpacing);
+    DescribeGraphic(s);
+}
+
+void Text::DrawUi(RenderContext& ctx, const Affine2& f, const Vec2& lo, const Vec2& hi, float canvasScale) {
+    const Color c = drawColor();
+    if (text.empty() || c.a <= 0) return;
+    // Pixels per canvas unit here, including any animated scale on the way down.
+    const float unit = std::sqrt(std::abs(f.ax.x * f.ay.y - f.ay.x * f.ax.y));
+    const float desired = fontSize * unit;
+    if (desired < 1) return;
+    const bool atRest = std::abs(unit - canvasScale) < 1e-3f * canvasScale;
+    const int px = FontCache::PickSize(desired, atRest);
+    GlyphAtlas& atlas = ctx.fonts.Get(font.ptr ? *font.ptr : ctx.fonts.defaultFont(), px);
+    TextLayout::Options o{alignment, desired / static_cast<float>(px), wrap, lineSpacing};
+    // Text stays upright: it is laid out in the element's screen bounding box.
+    Vec2 a(1e30f), b(-1e30f);
+    for (float x : {lo.x, hi.x})
+        for (float y : {lo.y, hi.y}) {
+            Vec2 p = f({x, y});
+            a = glm::min(a, p);
+            b = glm::max(b, p);
+        }
+    ctx.text.Draw(ctx.list, atlas, text, a.x, a.y, b.x, b.y, o, Rgba8::From(c), BlendMode::Alpha);
+}
+
+void Text::Draw(RenderContext& ctx) {
+    if (!inWorld()) return;
+    const Color c = drawColor();
+    if (text.empty() || c.a <= 0) return;
+    const Vec3 scale = glm::abs(transform().lossyScale());
+    const float desired = worldSize * scale.y * ctx.view.pixelsPerUnit;
+    if (desired < 1) return;
+    const int px = FontCache::PickSize(desired, false);
+    GlyphAtlas& atlas = ctx.fonts.Get(font.ptr ? *font.ptr : ctx.fonts.defaultFont(), px);
+    // worldSize is the line height: scale the atlas's line height to it.
+    const float lineHeight = static_cast<float>(std::max(1, atlas.lineHeight()));
+    TextLayout::Options o{alignment, desired / lineHeight, wrap, lineSpacing};
+    const Vec3 s = ctx.view.WorldToScreen(transform().position());
+    ctx.text.Draw(ctx.list, atlas, text, s.x, s.y, s.x, s.y, o, Rgba8::From(c), BlendMode::Alpha);
+}
+
+}  // namespace engine

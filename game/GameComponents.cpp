@@ -1,0 +1,29 @@
+#include "game/GameComponents.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/core/AudioManager.h"
+#include "game/core/AudioRandomizer.h"
+#include "game/core/GameInitializer.h"
+#include "game/core/LoadLevelAfter.h"
+#include "game/core/MusicPlayer.h"
+#include "game/core/PlayOnStart.h"
+#include "game/core/PogoUtils.h"
+#include "game/menus/MenuComponents.h"
+#include "game/player/PlayerComponents.h"
+
+namespace game {
+
+void RegisterGameComponents(engine::ComponentRegistry& r) {
+    // core
+    r.Register<GameInitializer>("GameInitializer");
+    r.Register<AudioManager>("AudioManager");
+    r.Register<MusicPlayer>("MusicPlayer");
+    r.Register<AudioRandomizer>("AudioRandomizer");
+    r.Register<PlayOnStart>("PlayOnStart");
+    r.Register<LoadLevelAfter>("LoadLevelAfter");
+    r.Register<PogoUtils>("PogoUtils");
+    RegisterPlayerComponents(r);
+    RegisterMenuComponents(r);
+}
+
+}  // namespace game

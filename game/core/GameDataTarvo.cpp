@@ -1,0 +1,80 @@
+#include "game/core/GameDataTarvo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace game {
+namespace {
+
+engine::KeyValueStore* gStore = nullptr;
+
+engine::KeyValueStore& Store() {
+    // A missing store is a start-up fault of the app, not a game state: fail loudly.
+    if (!gStore) throw std::logic_error("GameDataTarvo used before a store was set");
+    return *gStore;
+}
+
+std::string Join(std::string_view a, std::string_view b) {
+    std::string key(a);
+    key += b;
+    return key;
+}
+
+// Reads ask for the stored type; a key that is absent (or holds another type) gives the table's value.
+int ReadInt(std::string_view key, int absent) { return Store().GetInt(key).value_or(absent); }
+
+}  // namespace
+
+const std::string GameDataTarvo::AdGameId = SPRINGLINE_AD_GAME_ID;
+const std::string GameDataTarvo::AttributionKey = SPRINGLINE_ATTRIBUTION_KEY;
+const std::string GameDataTarvo::defaultPogoId = "pogo01";
+
+void GameDataTarvo::UseStore(engine::KeyValueStore* store) { gStore = store; }
+engine::KeyValueStore* GameDataTarvo::store() { return gStore; }
+
+int GameDataTarvo::PlayerCoins() { return ReadInt(PlayerCoinsKey, 0); }
+void GameDataTarvo::AddPlayerCoins(int amount) { Store().SetInt(PlayerCoinsKey, PlayerCoins() + amount); }
+
+int GameDataTarvo::LevelsFinished() { return ReadInt(LevelsFinishedKey, 0); }
+void GameDataTarvo::SetLevelsFinished(int value) { Store().SetInt(LevelsFinishedKey, std::max(value, 0)); }
+
+LevelResult GameDataTarvo::GetLevelBestResult(std::string_view levelName) {
+    LevelResult r;
+    if (auto t = Store().GetFloat(Join(levelName, LevelBestTimeKey))) r.Time = *t;
+    if (auto m = Store().GetInt(Join(levelName, LevelTopMedalKey))) r.Medal = static_cast<game::Medal>(*m);
+    return r;
+}
+
+void GameDataTarvo::SetLevelBestResult(std::string_view levelName, const LevelResult& result) {
+    Store().SetFloat(Join(levelName, LevelBestTimeKey), result.Time);
+    Store().SetInt(Join(levelName, LevelTopMedalKey), static_cast<int>(result.Medal));
+}
+
+int GameDataTarvo::EndlessModeGold() { return ReadInt(EndlessModeGoldKey, 0); }
+int GameDataTarvo::EndlessModeSilver() { return ReadInt(EndlessModeSilverKey, 0); }
+int GameDataTarvo::EndlessModeBronze() { return ReadInt(EndlessModeBronzeKey, 0); }
+void GameDataTarvo::SetEndlessModeGold(int value) { Store().SetInt(EndlessModeGoldKey, std::max(value, 0)); }
+void GameDataTarvo::SetEndlessModeSilver(int value) { Store().SetInt(EndlessModeSilverKey, std::max(value, 0)); }
+void GameDataTarvo::SetEndlessModeBronze(int value) { Store().SetInt(EndlessModeBronzeKey, std::max(value, 0)); }
+
+bool GameDataTarvo::Sfx() {
+    if (!Store().HasKey(SfxKey)) return true;
+    return Store().GetInt(SfxKey) == 1;
+}
+void GameDataTarvo::SetSfx(bool value) { Store().SetInt(SfxKey, value ? 1 : 0); }
+
+std::string GameDataTarvo::SelectedPogoId() { return Store().GetString(SelectedPogoIdKey).value_or(defaultPogoId); }
+void GameDataTarvo::SetSelectedPogoId(std::string_view id) { Store().SetString(SelectedPogoIdKey, id); }
+
+bool GameDataTarvo::IsPogoBought(std::string_view pogoId) {
+    if (pogoId == defaultPogoId) return true;
+    return Store().GetInt(Join(IsPogoBoughtKey, pogoId)) == 1;
+}
+void GameDataTarvo::MarkPogoBought(std::string_view pogoId) { Store().SetInt(Join(IsPogoBoughtKey, pogoId), 1); }
+
+int GameDataTarvo::AdTriggers() { return ReadInt(AdTriggersKey, 0); }
+void GameDataTarvo::SetAdTriggers(int value) { Store().SetInt(AdTriggersKey, value); }
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/player/FollowerUI.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/data/Schema.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Text.h"
+#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoController.h"
+
+namespace game {
+
+void FollowerUI::Describe(engine::Schema<FollowerUI>& s) {
+    s.Field("textMesh", &FollowerUI::textMesh);
+    s.Field("offset", &FollowerUI::offset);
+    s.Field("particlesObj", &FollowerUI::particlesObj);
+}
+
+void FollowerUI::Awake() {
+    Instance = this;
+    if (engine::Object* o = particlesObj.Get()) particles = o->Get<engine::ParticleEmitter>();
+}
+
+void FollowerUI::Start() {
+    animator = Get<engine::Animator>();
+    if (PogoSpawner* spawner = PogoSpawner::Instance.Get()) {
+        player = spawner->SelectedPogoInstance;
+        if (engine::Object* p = player.Get()) pogoController = p->Get<PogoController>();
+    }
+}
+
+void FollowerUI::Update() {
+    engine::Object* p = player.Get();
+    if (!p || (pogoController && pogoController->isDead) || !p->activeInHierarchy()) {
+        if (textMesh) textMesh->text.clear();
+        return;
+    }
+    transform().SetPosition(p->transform().position() + offset);
+}
+
+void FollowerUI::Notify(const std::string& text) {
+    if (textMesh) textMesh->text = text;
+    if (animator) animator->Play("Notification", -1, 0.0f);
+    if (engine::Object* o = particlesObj.Get()) o->transform().SetPosition(transform().position());
+    if (particles) particles->Play();
+}
+
+}  // namespace game

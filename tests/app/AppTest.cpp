@@ -1,0 +1,88 @@
+// Runs the springline executable as a player or a tool would, and checks what it prints and returns.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+fs::path TempDir() {
+    fs::path d = fs::temp_directory_path() / ("springline-app-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Arguments are passed through the shell quoted; the test controls all of them.
+Outcome Springline(const std::string& args) {
+    const fs::path dir = TempDir();
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string cmd = std::string("'") + SPRINGLINE_EXE + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+}
+
+std::string TestData() { return std::string(SPRINGLINE_SOURCE_DIR) + "/tests/app/data"; }
+std::string SavePath(const char* name) { return (TempDir() / name).string(); }
+
+TEST(CommandLine, BadFlagsPrintUsageAndExitTwo) {
+    for (const char* args : {"--bogus", "--fps", "--fps 0", "--seconds -1", "--seed x", "--size 12", "--ads maybe",
+                             "--input run.txt", "--headless --record r.txt"}) {
+        const Outcome r = Springline(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: springline"), std::string::npos) << args << "\n" << r.err;
+    }
+}
+
+TEST(CommandLine, SceneOutsideTheBuildListIsRefusedByName) {
+    const Outcome r = Springline("--headless --seconds 0.1 --data '" + TestData() + "' --scene Nowhere --save '" + SavePath("a.db") + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\"Nowhere\""), std::string::npos) << r.err;
+}
+
+TEST(Headless, InspectReportsSceneTimeAndAbsentPaths) {
+    const Outcome r = Springline("--headless --seconds 0.5 --data '" + TestData() + "' --scene Drop --save '" + SavePath("b.db") +
+                             "' --inspect Crate --inspect No/Such/Thing");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"scene\": \"Drop\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"buildIndex\": 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"No/Such/Thing\": null"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Rigidbody2D\""), std::string::npos) << r.out;
+}
+
+TEST(Headless, SameRunTwiceGivesIdenticalInspectOutput) {
+    const fs::path script = TempDir() / "touches.txt";
+    std::ofstream(script) << "0.2 L\n0.7 LR\n1.1 -\n1.5 R\n";
+    const std::string args = "--headless --seconds 3 --seed 9 --data '" + TestData() + "' --scene Drop --input '" + script.string() +
+                             "' --inspect Crate --inspect Ball --save '";
+    const Outcome a = Springline(args + SavePath("c1.db") + "'");
+    const Outcome b = Springline(args + SavePath("c2.db") + "'");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("\"Crate\""), std::string::npos);
+}
+
+}  // namespace

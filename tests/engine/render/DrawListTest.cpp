@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+float TriangleArea(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5f;
+}
+
+// Sum of drawn area and checks that every uv lies in 0..1 (SDL rejects anything else).
+float CoveredArea(const DrawList& list) {
+    float area = 0;
+    for (const DrawCommand& c : list.commands())
+        for (uint32_t i = 0; i < c.indexCount; i += 3) {
+            const DrawVertex* v = list.vertices().data() + c.firstVertex;
+            const int* idx = list.indices().data() + c.firstIndex + i;
+            area += TriangleArea(v[idx[0]], v[idx[1]], v[idx[2]]);
+        }
+    for (const DrawVertex& v : list.vertices()) {
+        EXPECT_GE(v.u, 0.0f);
+        EXPECT_LE(v.u, 1.0f);
+        EXPECT_GE(v.v, 0.0f);
+        EXPECT_LE(v.v, 1.0f);
+    }
+    return area;
+}
+
+TEST(DrawList, TiledRectangleIsCutAtEveryWholeRepeat) {
+    Texture tex("t", 8, 8, Texture::Wrap::Repeat);
+    DrawList list;
+    list.Begin(1000, 1000);
+    list.SetState(&tex, BlendMode::Alpha);
+    // u from 0.5 to 3.0 over 250 pixels: pieces [0.5,1], [1,2], [2,3].
+    list.AddTiledRect(0, 0, 250, 100, {0.5f, 0}, {3.0f, 1}, {});
+    EXPECT_EQ(list.vertices().size(), 12u);
+    EXPECT_NEAR(CoveredArea(list), 250 * 100, 1e-2f);
+    EXPECT_NEAR(list.vertices()[1].x, 50, 1e-3f) << "first cut where u reaches 1";
+    EXPECT_NEAR(list.vertices()[0].u, 0.5f, 1e-6f);
+    EXPECT_NEAR(list.vertices()[4 + 1].u, 1.0f, 1e-6f);
+}
+
+TEST(DrawList, RectanglesAreClippedToTheScreenWithMatchingUvs) {
+    DrawList list;
+    list.Begin(100, 100);
+    list.AddRect(-50, 50, 50, 150, {0, 0}, {1, 1}, {});
+    ASSERT_EQ(list.vertices().size(), 4u);
+    EXPECT_EQ(list.vertices()[0].x, 0);
+    EXPECT_EQ(list.vertices()[0].u, 0.5f);
+    EXPECT_EQ(list.vertices()[2].y, 100);
+    EXPECT_EQ(list.vertices()[2].v, 0.5f);
+    list.AddRect(200, 0, 300, 10, {0, 0}, {1, 1}, {});
+    EXPECT_EQ(list.vertices().size(), 4u) << "fully outside: nothing";
+    EXPECT_FALSE(list.commands()[0].hasTriangles) << "only rectangles: the software blit path";
+}
+
+TEST(DrawList, TriangleWithRepeatingUvsIsCutIntoTilesOfTheSameArea) {
+    Texture tex("t", 8, 8, Texture::Wrap::Repeat);
+    DrawList list;
+    list.Begin(1000, 1000);
+    list.SetState(&tex, BlendMode::Alpha);
+    const Vec2 p[3] = {{100, 100}, {700, 150}, {300, 800}};
+    const Vec2 uv[3] = {{-0.3f, 0.2f}, {2.6f, 0.4f}, {1.1f, 3.3f}};
+    const Rgba8 c[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    list.AddTriangle(p, uv, c);
+    const float full = std::abs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x)) * 0.5f;
+    EXPECT_GT(list.vertices().size(), 3u);
+    EXPECT_NEAR(CoveredArea(list), full, full * 1e-4f);
+}
+
+TEST(DrawList, StateChangesStartNewBatchesAndEqualStatesShareOne) {
+    Texture a("a", 1, 1), b("b", 1, 1);
+    DrawList list;
+    list.Begin(100, 100);
+    list.SetState(&a, BlendMode::Alpha);
+    list.AddRect(0, 0, 10, 10, {0, 0}, {1, 1}, {});
+    list.SetState(&a, BlendMode::Alpha);
+    list.AddRect(10, 0, 20, 10, {0, 0}, {1, 1}, {255, 255, 255, 100});
+    list.SetState(&b, BlendMode::Alpha);
+    list.AddRect(20, 0, 30, 10, {0, 0}, {1, 1}, {});
+    ClipRect clip{0, 0, 5, 5};
+    list.SetClip(&clip);
+    list.AddRect(0, 0, 10, 10, {0, 0}, {1, 1}, {});
+    ASSERT_EQ(list.commands().size(), 3u);
+    EXPECT_EQ(list.commands()[0].indexCount, 12u);
+    EXPECT_EQ(list.commands()[0].minAlpha, 100);
+    EXPECT_TRUE(list.commands()[2].clipped);
+    EXPECT_EQ(list.vertices()[list.vertices().size() - 2].x, 5) << "clipped on the CPU as well";
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels covered by the rectangles of a draw list (rectangles only), counting overlaps twice.
+std::vector<int> Coverage(const DrawList& list, int w, int h) {
+    std::vector<int> cover(static_cast<size_t>(w) * h, 0);
+    for (const DrawCommand& c : list.commands()) {
+        EXPECT_FALSE(c.hasTriangles);
+        for (uint32_t i = 0; i < c.vertexCount; i += 4) {
+            const DrawVertex& a = list.vertices()[c.firstVertex + i];
+            const DrawVertex& b = list.vertices()[c.firstVertex + i + 2];
+            for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+                for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) ++cover[static_cast<size_t>(y) * w + x];
+        }
+    }
+    return cover;
+}
+
+TEST(DrawList, FlatMeshOnTheSoftwarePathCoversEachPixelCentreOnce) {
+    // A concave fan of triangles sharing edges, partly off screen.
+    const std::vector<Vec2> pts = {{10, 10}, {90, 15}, {70, 60}, {40, 30}, {5, 70}, {-20, 40}};
+    const std::vector<int> tris = {0, 1, 3, 1, 2, 3, 0, 3, 4, 0, 4, 5};
+    DrawList list;
+    list.Begin(100, 80);
+    list.SetPixelSnap(true);
+    list.SetState(nullptr, BlendMode::Alpha);
+    list.AddFlatMesh(pts, tris, {10, 20, 30, 255});
+    auto cover = Coverage(list, 100, 80);
+    auto inside = [&](float x, float y) {
+        for (size_t t = 0; t < tris.size(); t += 3) {
+            Vec2 a = pts[tris[t]], b = pts[tris[t + 1]], c = pts[tris[t + 2]];
+            auto side = [](Vec2 o, Vec2 p, Vec2 q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+            float d1 = side(a, b, {x, y}), d2 = side(b, c, {x, y}), d3 = side(c, a, {x, y});
+            if ((d1 > 1e-3f && d2 > 1e-3f && d3 > 1e-3f) || (d1 < -1e-3f && d2 < -1e-3f && d3 < -1e-3f)) return true;
+        }
+        return false;
+    };
+    int covered = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const int n = cover[static_cast<size_t>(y) * 100 + x];
+            EXPECT_LE(n, 1) << "pixel " << x << "," << y << " drawn twice";
+            covered += n;
+            if (inside(x + 0.5f, y + 0.5f)) {
+                EXPECT_EQ(n, 1) << "pixel " << x << "," << y << " left out";
+            }
+        }
+    EXPECT_GT(covered, 1500);
+}
+
+TEST(DrawList, FlatMeshStraightSidedPartsBecomeSingleRectangles) {
+    // A 60x40 rectangle made of two triangles: one block, not 40 rows.
+    const std::vector<Vec2> pts = {{10, 10}, {70, 10}, {70, 50}, {10, 50}};
+    const std::vector<int> tris = {0, 1, 2, 0, 2, 3};
+    DrawList list;
+    list.Begin(100, 100);
+    list.SetPixelSnap(true);
+    list.AddFlatMesh(pts, tris, {});
+    ASSERT_EQ(list.vertices().size(), 4u);
+    EXPECT_EQ(list.vertices()[0].x, 10);
+    EXPECT_EQ(list.vertices()[2].y, 50);
+    list.Begin(100, 100);
+    list.SetPixelSnap(false);
+    list.AddFlatMesh(pts, tris, {});
+    EXPECT_TRUE(list.commands()[0].hasTriangles) << "without snapping it stays triangles";
+}
+
+TEST(DrawList, SoftwarePathKeepsEachWayOfBlittingATextureInItsOwnBatch) {
+    Texture tex("t", 16, 16);
+    DrawList list;
+    list.Begin(100, 100);
+    list.SetPixelSnap(true);
+    list.SetState(&tex, BlendMode::Alpha);
+    list.AddRect(0, 0, 16, 16, {0, 0}, {1, 1}, {});                // unscaled, untinted
+    list.AddRect(20, 0, 36, 16, {0, 0}, {1, 1}, {});               // same way: same batch
+    list.AddRect(40, 0, 56, 16, {0, 0}, {1, 1}, {255, 0, 0, 255});  // tinted
+    list.AddRect(60, 0, 92, 32, {0, 0}, {1, 1}, {255, 0, 0, 255});  // tinted and scaled
+    list.AddRect(0, 40, 16, 56, {0, 0}, {1, 1}, {255, 255, 255, 128});  // faded
+    const Vec2 p[3] = {{0, 60}, {10, 60}, {0, 70}}, uv[3] = {{0, 0}, {1, 0}, {0, 1}};
+    const Rgba8 c[3] = {};
+    list.AddTriangle(p, uv, c);  // triangles never join a rectangle batch
+    ASSERT_EQ(list.commands().size(), 5u);
+    EXPECT_EQ(list.commands()[0].variant, 0);
+    EXPECT_EQ(list.commands()[0].indexCount, 12u);
+    EXPECT_EQ(list.commands()[1].variant, DrawCommand::kTinted);
+    EXPECT_EQ(list.commands()[2].variant, DrawCommand::kTinted | DrawCommand::kScaled);
+    EXPECT_EQ(list.commands()[3].variant, DrawCommand::kFaded);
+    EXPECT_TRUE(list.commands()[4].hasTriangles);
+    EXPECT_FALSE(list.commands()[4].hasRects);
+}
+
+}  // namespace

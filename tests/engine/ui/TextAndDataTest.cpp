@@ -1,0 +1,162 @@
+// Text drawn in a canvas and in the world, and a canvas built from scene data.
+
+#include "UiFixture.h"
+#include "engine/data/DataLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Switch.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+namespace uitest {
+namespace {
+
+class TextPicture : public UiFixture {
+protected:
+    TextPicture() : UiFixture(640, 360, true) {}
+    void Draw() {
+        ASSERT_TRUE(render.RenderFrame(engine));
+        ASSERT_TRUE(render.ReadPixels(pixels));
+    }
+    // Bounding box of bright pixels, or an empty box.
+    void Ink(Vec2& min, Vec2& max) const {
+        min = Vec2(1e9f);
+        max = Vec2(-1e9f);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (((pixels[static_cast<size_t>(y) * 640 + x] >> 8) & 0xff) > 128) {
+                    min = glm::min(min, Vec2(x, y));
+                    max = glm::max(max, Vec2(x, y));
+                }
+    }
+    Text& Label(const char* s, TextAlignment a) {
+        // Canvas at 640x360 is scaled by 0.5: the box spans canvas x 200..1000, y 300..420.
+        Object& o = Element("Label", nullptr, {0, 0}, {0, 0}, {0, 0}, {800, 120}, {200, 300});
+        Text& t = o.Add<Text>();
+        t.text = s;
+        t.alignment = a;
+        t.fontSize = 64;
+        return t;
+    }
+    std::vector<uint32_t> pixels;
+};
+
+TEST_F(TextPicture, LabelInkStaysInsideItsBoxOnTheAlignedSide) {
+    // Screen box: x 100..500, y 150..210 (canvas y 300..420 halved and flipped).
+    Text& t = Label("Level 07", TextAlignment::MiddleLeft);
+    Draw();
+    Vec2 a, b;
+    Ink(a, b);
+    ASSERT_LT(a.x, b.x) << "some text was drawn";
+    EXPECT_GE(a.x, 100);
+    EXPECT_LT(a.x, 106);
+    EXPECT_LT(b.x, 300) << "left aligned: the ink ends well before the right edge";
+    EXPECT_GE(a.y, 150);
+    EXPECT_LE(b.y, 210);
+    EXPECT_NEAR((a.y + b.y) * 0.5f, 180, 6) << "middle aligned";
+    const float width = b.x - a.x;
+
+    t.alignment = TextAlignment::MiddleRight;
+    Draw();
+    Ink(a, b);
+    EXPECT_LE(b.x, 500);
+    EXPECT_GT(b.x, 494);
+    EXPECT_NEAR(b.x - a.x, width, 1.0f) << "same text, same width";
+
+    t.text = "Level 07\nLevel 08";
+    t.alignment = TextAlignment::UpperCenter;
+    t.fontSize = 32;
+    Draw();
+    Ink(a, b);
+    EXPECT_NEAR((a.x + b.x) * 0.5f, 300, 3) << "centred";
+    EXPECT_GT(b.y - a.y, 20) << "two lines";
+
+    t.color = {1, 1, 1, 0};
+    Draw();
+    Ink(a, b);
+    EXPECT_GT(a.x, b.x) << "fully transparent text draws nothing";
+}
+
+TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
+    Object& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = Color::Black();  // orthographic size 5: 36 pixels per unit
+    Object& o = engine.CreateObject("Bubble");
+    o.transform().SetPosition({2, 1, 0});
+    Text& t = o.Add<Text>();
+    t.text = "Flip!";
+    t.worldSize = 1;
+    Draw();
+    Vec2 a, b;
+    Ink(a, b);
+    const Vec2 anchor(320 + 72, 180 - 36);
+    ASSERT_LT(a.x, b.x);
+    EXPECT_NEAR((a.x + b.x) * 0.5f, anchor.x, 4);
+    EXPECT_NEAR((a.y + b.y) * 0.5f, anchor.y, 4);
+    EXPECT_LE(b.y - a.y, 36) << "ink no taller than one line of one world unit";
+    EXPECT_GT(b.y - a.y, 15);
+    o.transform().SetLocalScale({2, 2, 2});
+    Draw();
+    Vec2 a2, b2;
+    Ink(a2, b2);
+    EXPECT_NEAR((b2.x - a2.x) / (b.x - a.x), 2.0f, 0.2f) << "scales with its object";
+}
+
+TEST(UiData, CanvasBuiltFromSceneDataWiresItsBindings) {
+    struct Actions : public Component {
+        int restarts = 0;
+        void Restart() { ++restarts; }
+        static void Describe(Schema<Actions>& s) { s.Operation("Restart", &Actions::Restart); }
+    };
+    ComponentRegistry registry;
+    RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
+    registry.Register<Actions>("Actions");
+    AssetLibrary assets;
+    RegisterRenderAssets(assets, "");
+    DataLoader loader("", registry, assets);
+    Engine engine;
+    InputModule::Options o;
+    auto& input = engine.AddModule<InputModule>(std::move(o));
+    engine.AddModule<UiModule>();
+    engine.AddModule<RenderModule>(nullptr);
+    auto roots = loader.BuildFromString(engine, R"({ "objects": [
+        { "name": "UiActions", "components": [ { "type": "Actions" } ] },
+        { "name": "Canvas", "components": [ { "type": "Canvas", "referenceResolution": [1280, 720] } ],
+          "children": [
+            { "name": "Restart", "components": [
+                { "type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                  "sizeDelta": [200, 100], "anchoredPosition": [-10, 10] },
+                { "type": "Image", "shape": "RoundedRectangle", "cornerRadius": 20, "color": [0.2, 0.6, 1, 1] },
+                { "type": "Button", "onClick": [ { "target": "UiActions", "component": "Actions", "operation": "Restart" } ] } ],
+              "children": [
+                { "name": "Label", "components": [
+                    { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                    { "type": "Text", "text": "Restart", "font": "DejaVuSans-Bold", "alignment": "MiddleCenter", "fontSize": 28 } ] } ] },
+            { "name": "Sound", "components": [
+                { "type": "RectTransform", "sizeDelta": [120, 60] },
+                { "type": "Switch", "isOn": true, "offBindings": [ { "target": "UiActions", "component": "Actions", "operation": "Restart" } ] } ] } ] } ] })",
+                                        "ui.json");
+    for (Object* r : roots) engine.Activate(*r);
+    Actions* actions = roots[0]->Get<Actions>();
+    auto tap = [&](Vec2 p) {
+        const Contact c{1, p};
+        input.SetContacts(std::span(&c, 1));
+        engine.Frame(1.0f / 60);
+        input.SetContacts({});
+        engine.Frame(1.0f / 60);
+    };
+    tap({1180, 660});  // inside the bottom-right button, over its label
+    EXPECT_EQ(actions->restarts, 1);
+    tap({640, 360});  // the switch in the middle turns off
+    EXPECT_EQ(actions->restarts, 2);
+    EXPECT_FALSE(roots[1]->FindChild("Sound")->Get<Switch>()->isOn);
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,121 @@
+// The fuel bar, the notification bubble and timed notices.
+
+#include <set>
+
+#include "engine/anim/Animator.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Text.h"
+#include "game/player/BoostFuelBar.h"
+#include "tests/game/player/PlayerWorld.h"
+
+namespace playertest {
+namespace {
+
+class HudTest : public PlayerWorld {
+protected:
+    const std::string& BubbleText() { return Bubble().textMesh->text; }
+    engine::Vec3 BubblePos() { return Bubble().transform().position(); }
+};
+
+struct BarCase {
+    const char* name;
+    float fuel;
+    float dt;
+    float height;  // the bar's vertical scale after one frame, from a full height of 2
+};
+
+class FuelBarTest : public HudTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(FuelBarTest, HeightMovesTowardsTheFuelsShare) {
+    const BarCase& c = GetParam();
+    Load("Space");
+    Frames(1);
+    engine::Object& bar = *E().Find("FuelBar");
+    EXPECT_EQ(bar.Get<game::BoostFuelBar>()->pogoController.Get(), &Pogo()) << "the spawned pogo when none is set";
+    EXPECT_EQ(bar.Get<game::BoostFuelBar>()->fuelBarFullHeight, 2);
+    Pogo().boostCurrentFuel = c.fuel;
+    Frames(1, c.dt);
+    EXPECT_NEAR(bar.transform().localScale().y, c.height, 1e-4);
+    EXPECT_EQ(bar.transform().localScale().x, 0.3f);
+    EXPECT_EQ(bar.transform().localScale().z, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuel, FuelBarTest,
+                         ::testing::Values(BarCase{"HalfInOneLongFrame", 50, 0.1f, 1},
+                                           BarCase{"LongerFramesClamp", 50, 0.2f, 1},
+                                           BarCase{"HalfAtSixtyFps", 50, 1.0f / 60, 2 - 1.0f / 6},
+                                           BarCase{"QuarterHalfWay", 25, 0.05f, 1.25f},
+                                           BarCase{"Empty", 0, 0.1f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HudTest, BubbleFollowsTheRiderAndIsEmptyWhileItIsDead) {
+    Load("Space");
+    Frames(2);
+    EXPECT_EQ(BubblePos(), PogoObject().transform().position() + engine::Vec3(1, 2, 0));
+    MovePogo({4, -2, 0});
+    Frames(2);
+    EXPECT_NEAR(glm::length(BubblePos() - engine::Vec3(5, 0, 0)), 0, 1e-5);
+    Bubble().Notify("Flip!");
+    Frames(1);
+    EXPECT_EQ(BubbleText(), "Flip!");
+
+    Pogo().Die();
+    Frames(1);
+    EXPECT_EQ(BubbleText(), "");
+    const engine::Vec3 still = BubblePos();
+    Bubble().Notify("Checkpoint!");
+    Frames(1);
+    EXPECT_EQ(BubbleText(), "") << "a notice during death is wiped at the next frame";
+    EXPECT_EQ(BubblePos(), still);
+
+    while (Pogo().isDead) Frames(1);
+    Frames(1);
+    EXPECT_NEAR(glm::length(BubblePos() - engine::Vec3(1, 2, 0)), 0, 1e-5) << "jumps to the respawned rider";
+}
+
+TEST_F(HudTest, EachNoticeReplacesTheTextAndRestartsAnimationAndBurst) {
+    Load("Space");
+    Frames(2);
+    engine::Animator& anim = *Bubble().animator;
+    engine::Object& burstObj = *E().Find("NoticeBurst");
+    engine::ParticleEmitter& burst = *burstObj.Get<engine::ParticleEmitter>();
+    Bubble().Notify("Flip!");
+    EXPECT_TRUE(anim.IsInState("Notification"));
+    EXPECT_EQ(burstObj.transform().position(), BubblePos()) << "the burst goes where the bubble is";
+    Frames(30);
+    EXPECT_GT(anim.NormalizedTime(), 0.3f);
+    const int live = burst.particleCount();
+    Bubble().Notify("Double Flip!");
+    Bubble().Notify("Quad Flip!");
+    EXPECT_EQ(BubbleText(), "Quad Flip!");
+    EXPECT_EQ(anim.NormalizedTime(), 0) << "back at the start of the animation";
+    EXPECT_EQ(burst.particleCount(), live + 12) << "two more bursts of 6";
+}
+
+TEST_F(HudTest, TimedNoticeShowsOnceAfterItsWait) {
+    Load("Notices");
+    while (Now() < 1.45f) Frames(1);
+    EXPECT_EQ(BubbleText(), "") << "the timed notice without texts shows nothing";
+    EXPECT_FALSE(Bubble().animator->IsInState("Notification"));
+    while (Now() < 1.55f) Frames(1);
+    const std::set<std::string> texts{"Go!", "Hop!", "Ride!"};
+    EXPECT_EQ(texts.count(BubbleText()), 1u) << BubbleText();
+    Bubble().textMesh->text.clear();
+    Seconds(3);
+    EXPECT_EQ(BubbleText(), "") << "once per scene start";
+}
+
+TEST_F(HudTest, TimedNoticePicksAnyTextOfItsList) {
+    Load("Notices");
+    std::set<std::string> seen;
+    for (int seed = 1; seed <= 40; ++seed) {
+        world->Load("Notices");
+        E().random.Seed(static_cast<uint64_t>(seed));
+        Seconds(1.6f);
+        seen.insert(BubbleText());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Go!", "Hop!", "Ride!"}));
+}
+
+}  // namespace
+}  // namespace playertest
