@@ -8,6 +8,7 @@
 #include "game/core/MusicPlayer.h"
 #include "game/core/PlayOnStart.h"
 #include "game/core/PogoUtils.h"
+#include "game/core/SfxSwitch.h"
 #include "game/menus/MenuComponents.h"
 #include "game/player/PlayerComponents.h"
 
@@ -22,6 +23,7 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     r.Register<PlayOnStart>("PlayOnStart");
     r.Register<LoadLevelAfter>("LoadLevelAfter");
     r.Register<PogoUtils>("PogoUtils");
+    r.Register<SfxSwitch>("SfxSwitch");
     RegisterPlayerComponents(r);
     RegisterMenuComponents(r);
 }

@@ -5,6 +5,8 @@
 #include "game/core/GameDataTarvo.h"
 #include "game/core/MusicPlayer.h"
 #include "game/core/PogoUtils.h"
+#include "game/core/SfxSwitch.h"
+#include "engine/ui/Switch.h"
 #include "tests/support/GameWorld.h"
 
 using game::GameDataTarvo;
@@ -117,6 +119,35 @@ TEST(Utilities, LoadLevelAfterWaitsGameTimeAndNeverFiresFrozen) {
     EXPECT_EQ(w.engine().activeSceneName(), "Timed");
     w.Seconds(0.2f);
     EXPECT_EQ(w.engine().activeSceneName(), "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundSwitch, ShowsAppliesAndSavesTheSetting) {
+    struct Case { const char* name; int stored; bool shown; float volume; };
+    for (const Case c : {Case{"absent", -1, true, 0}, Case{"off", 0, false, -80}, Case{"odd value", 2, false, -80}}) {
+        SCOPED_TRACE(c.name);
+        test::GameWorld w(Data());
+        if (c.stored >= 0) w.store().SetInt("SfxSetting", c.stored);
+        w.Load("Sound");
+        auto* sw = w.engine().Find("Canvas")->FindChild("SfxToggle")->Get<engine::Switch>();
+        EXPECT_EQ(sw->isOn, c.shown);
+        EXPECT_FLOAT_EQ(MixerVolume(w), c.volume);
+        EXPECT_EQ(w.store().GetInt("SfxSetting"), c.shown ? 1 : 0) << "creating the switch re-saves the setting";
+        sw->Toggle();  // what a tap does: runs the bound operation
+        EXPECT_EQ(w.store().GetInt("SfxSetting"), c.shown ? 0 : 1);
+        EXPECT_FLOAT_EQ(MixerVolume(w), c.shown ? -80 : 0);
+    }
+}
+
+TEST(SoundSwitch, DoesNothingWithoutAnAudioManager) {
+    test::GameWorld w(Data());
+    w.Load("Sound");
+    game::AudioManager::Instance = nullptr;
+    w.engine().Find("Canvas")->FindChild("SfxToggle")->Get<game::SfxSwitch>()->Switch(false);
+    EXPECT_EQ(w.store().GetInt("SfxSetting"), 1);
 }
 
 }  // namespace
