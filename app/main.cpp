@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
             const long frames = std::lround(seconds * static_cast<float>(opt.fps));
             const float dt = 1.0f / static_cast<float>(opt.fps);
             for (long i = 0; i < frames; ++i) rt.engine.Frame(dt);
+            std::cerr << "springline: played " << seconds << " s (" << frames << " frames) headless; the run ended in \""
+                      << rt.engine.activeSceneName() << "\"\n";
         } else {
             using Clock = std::chrono::steady_clock;
             auto last = Clock::now();
