@@ -9,6 +9,7 @@
 #include "game/core/PlayOnStart.h"
 #include "game/core/PogoUtils.h"
 #include "game/core/SfxSwitch.h"
+#include "game/levels/LevelComponents.h"
 #include "game/menus/MenuComponents.h"
 #include "game/player/PlayerComponents.h"
 
@@ -26,6 +27,7 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     r.Register<SfxSwitch>("SfxSwitch");
     RegisterPlayerComponents(r);
     RegisterMenuComponents(r);
+    RegisterLevelComponents(r);
 }
 
 }  // namespace game

@@ -1,0 +1,237 @@
+#include "game/levels/LevelFinish.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <span>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Schema.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/sdk/Sdks.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameDataTarvo.h"
+#include "game/levels/FinishCanvas.h"
+#include "game/levels/LevelManager.h"
+#include "game/player/CameraController.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<const char*, 5> kBronzeCompliments{"GOOD!", "ALRIGHT!", "OKAY!", "FINE WORK!", "NOT BAD!"};
+constexpr std::array<const char*, 9> kSilverCompliments{"VERY GOOD!", "GREAT!",    "LOVELY!",  "BEAUTIFUL!",  "TERRIFIC!",
+                                                        "NICE!",      "SPLENDID!", "GOOD JOB!", "REALLY NICE!"};
+constexpr std::array<const char*, 6> kGoldCompliments{"EXCELLENT!!", "AWESOME!!",  "BRILLIANT!!",
+                                                      "PERFECT!!",   "GLORIOUS!!", "SPECTACULAR!!"};
+constexpr float kTotalCoinsDelay = 2;  // the coins total is shown again once the screen has settled
+
+const char* MedalName(Medal medal) {
+    switch (medal) {
+        case Medal::Gold: return "GOLD";
+        case Medal::Silver: return "SILVER";
+        case Medal::Bronze: return "BRONZE";
+        case Medal::None: break;
+    }
+    return "NONE";
+}
+
+void SetText(const engine::Ref<engine::Text>& label, std::string value) {
+    if (engine::Text* t = label.Get()) t->text = std::move(value);
+}
+
+}  // namespace
+
+void LevelFinish::Describe(engine::Schema<LevelFinish>& s) {
+    s.Field("hitParticles", &LevelFinish::hitParticles);
+    s.Field("gameUI", &LevelFinish::gameUI);
+    s.Field("finishCanvasPrefab", &LevelFinish::finishCanvasPrefab);
+    s.Field("endlessUnlockCanvasPrefab", &LevelFinish::endlessUnlockCanvasPrefab);
+    s.Field("camTargetAfterEnter", &LevelFinish::camTargetAfterEnter);
+    s.Field("finishAudio", &LevelFinish::finishAudio);
+    s.Field("applauseAudio", &LevelFinish::applauseAudio);
+    s.Field("audioListener", &LevelFinish::audioListener);
+    s.Field("hit", &LevelFinish::hit);
+    s.Field("coinsGained", &LevelFinish::coinsGained);
+}
+
+// --- Static helpers -------------------------------------------------------------------------------
+
+std::string LevelFinish::FormatTime(float time) {
+    const int whole = static_cast<int>(time);
+    const int minutes = whole / 60;
+    const int secs = whole - minutes * 60;
+    // Single precision throughout: in double, 0.57 s would come out as 569 ms.
+    const float fraction = time - static_cast<float>(minutes * 60) - static_cast<float>(secs);
+    const int ms = static_cast<int>(fraction * 1000.0f);
+    return fmt::format("{:02}:{:02}:{:03}", minutes, secs, ms);
+}
+
+std::string LevelFinish::Compliment(Medal medal, engine::Random& random) {
+    std::span<const char* const> list;
+    switch (medal) {
+        case Medal::Gold: list = kGoldCompliments; break;
+        case Medal::Silver: list = kSilverCompliments; break;
+        case Medal::Bronze: list = kBronzeCompliments; break;
+        case Medal::None: return "";
+    }
+    return list[static_cast<size_t>(random.Range(0, static_cast<int>(list.size())))];
+}
+
+void LevelFinish::LogLevelAchieved() {
+    const LevelManager* lm = LevelManager::Instance.Get();
+    if (!lm) return;
+    engine::Sdks* sdks = lm->engine().GetModule<engine::Sdks>();
+    if (!sdks || !sdks->social) {
+        engine::Log::Warning("level achieved: no social network service to tell");
+        return;
+    }
+    sdks->social->LogAppEvent("fb_mobile_level_achieved", static_cast<float>(lm->levelIndex));
+}
+
+int LevelFinish::ChapterIndex(int levelIndex) {
+    if (levelIndex < 1 || levelIndex > GameDataTarvo::TotalLevelCount) return 0;
+    return (levelIndex - 1) / 10 + 1;
+}
+
+int LevelFinish::MedalCoins(int levelIndex, Medal medal) {
+    const float m = multiplier[ChapterIndex(levelIndex)];
+    return static_cast<int>(m * static_cast<float>(medalBase[static_cast<int>(medal)]));
+}
+
+Medal LevelFinish::MedalFor(float time, float goldTime, float silverTime) {
+    if (time < goldTime) return Medal::Gold;
+    if (time < silverTime) return Medal::Silver;
+    return Medal::Bronze;
+}
+
+// --- The finish -----------------------------------------------------------------------------------
+
+Medal LevelFinish::GetMedal(float time) const {
+    const LevelManager* lm = LevelManager::Instance.Get();
+    return lm ? MedalFor(time, lm->goldTime, lm->silverTime) : Medal::Bronze;
+}
+
+int LevelFinish::CoinsGained(const LevelResult& oldResult, const LevelResult& newResult) const {
+    const LevelManager* lm = LevelManager::Instance.Get();
+    const int level = lm ? lm->levelIndex : 0;
+    const int gained = MedalCoins(level, newResult.Medal) - MedalCoins(level, oldResult.Medal);
+    return gained > 0 ? gained : 0;
+}
+
+void LevelFinish::Awake() {
+    if (!gameUI) gameUI = engine().Find("GameCanvas");
+    audioListener = &object().Add<engine::AudioListener>();
+    audioListener->SetEnabled(false);
+}
+
+void LevelFinish::OnTriggerEnter(engine::Collider2D& other) {
+    if (hit) return;
+    engine::Object& root = other.object().Root();
+    if (root.CompareTag("Player")) {
+        if (!LevelManager::Instance) {
+            engine::Log::Error("{}: LevelFinish needs a LevelManager in the scene", object().Path());
+            return;
+        }
+        hit = true;
+        LevelResultStep();
+        SaveStats();
+        root.SetActive(false);
+        Effects();
+        EndlessUnlockCheck();
+        OpenFinishCanvas();
+        LogLevelAchieved();
+        return;
+    }
+    if (root.CompareTag("RollCage") || !root.Get<engine::Rigidbody2D>()) return;
+    root.SetActive(false);
+    if (hitParticles) hitParticles->Play();
+}
+
+void LevelFinish::LevelResultStep() {
+    LevelManager& lm = *LevelManager::Instance;
+    lm.Started = false;
+    levelResult.Time = lm.CurrentTime;
+    levelResult.Medal = GetMedal(levelResult.Time);
+}
+
+void LevelFinish::SaveStats() {
+    const LevelManager& lm = *LevelManager::Instance;
+    if (GameDataTarvo::LevelsFinished() < lm.levelIndex) GameDataTarvo::SetLevelsFinished(lm.levelIndex);
+    bestResult = GameDataTarvo::GetLevelBestResult(lm.levelName);
+    if (bestResult.Medal == Medal::None || levelResult.Time < bestResult.Time) {
+        GameDataTarvo::SetLevelBestResult(lm.levelName, levelResult);
+        coinsGained = CoinsGained(bestResult, levelResult);
+        bestResult = levelResult;
+    }
+    coinsGained += lm.CoinsCollected;
+    if (coinsGained >= 1) GameDataTarvo::AddPlayerCoins(coinsGained);
+}
+
+void LevelFinish::Effects() {
+    if (audioListener) audioListener->SetEnabled(true);
+    if (finishAudio) finishAudio->Play();
+    if (levelResult.Medal == Medal::Gold && applauseAudio) applauseAudio->Play();
+    if (hitParticles) hitParticles->Play();
+    engine::Object* camera = engine().FindWithTag("MainCamera");
+    if (CameraController* cam = camera ? camera->Get<CameraController>() : nullptr) {
+        cam->speed /= 3;
+        cam->target = camTargetAfterEnter;
+    }
+}
+
+void LevelFinish::EndlessUnlockCheck() {
+    const int level = LevelManager::Instance->levelIndex;
+    if (GameDataTarvo::LevelsFinished() > level || level != GameDataTarvo::RequiredLevelsFinishedForEndless ||
+        !endlessUnlockCanvasPrefab)
+        return;
+    engine().Spawn(*endlessUnlockCanvasPrefab);
+    engine().time.timeScale = 0;
+}
+
+void LevelFinish::OpenFinishCanvas() {
+    if (engine::Object* ui = gameUI.Get()) ui->SetActive(false);
+    if (!finishCanvasPrefab) {
+        engine::Log::Error("{}: LevelFinish.finishCanvasPrefab is not set", object().Path());
+        return;
+    }
+    engine::Object* screen = engine().Spawn(*finishCanvasPrefab);
+    FinishCanvas* canvas = screen ? screen->Get<FinishCanvas>() : nullptr;
+    if (!canvas) {
+        engine::Log::Error("{}: the finish screen \"{}\" has no FinishCanvas on its root", object().Path(),
+                           finishCanvasPrefab->name());
+        return;
+    }
+    const engine::Ref<engine::Object>& picked = levelResult.Medal == Medal::Gold     ? canvas->goldMedal
+                                                : levelResult.Medal == Medal::Silver ? canvas->silverMedal
+                                                                                     : canvas->bronzeMedal;
+    engine::Object* medalObject = picked.Get();
+    if (medalObject) medalObject->SetActive(true);
+    if (engine::Text* compliment = canvas->complimentTxt.Get()) {
+        compliment->text = Compliment(levelResult.Medal, engine().random);
+        if (const engine::Image* image = medalObject ? medalObject->Get<engine::Image>() : nullptr)
+            compliment->color = image->color;
+    }
+    const int level = LevelManager::Instance->levelIndex;
+    SetText(canvas->levelTxt, "LEVEL " + std::to_string(level));
+    SetText(canvas->currentTimeTxt, FormatTime(levelResult.Time));
+    SetText(canvas->bestTimeTxt, "Best time: " + FormatTime(bestResult.Time));
+    SetText(canvas->topMedalTxt, std::string("Best medal: ") + MedalName(bestResult.Medal));
+    SetText(canvas->coinsGainedTxt, "Coins gained: +" + std::to_string(coinsGained));
+    StartSequence(TotalCoins(kTotalCoinsDelay, canvas));
+}
+
+engine::Sequence LevelFinish::TotalCoins(float time, engine::Ref<FinishCanvas> finishCanvas) {
+    if (FinishCanvas* c = finishCanvas.Get()) SetText(c->coinsTotalTxt, "Coins total: " + std::to_string(GameDataTarvo::PlayerCoins()));
+    co_await engine::Wait(time);
+    if (FinishCanvas* c = finishCanvas.Get()) SetText(c->coinsTotalTxt, "Coins total: " + std::to_string(GameDataTarvo::PlayerCoins()));
+}
+
+}  // namespace game
