@@ -430,6 +430,9 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
         if (!r->keepAcrossLoads_) DestroyNow(*r);
     sceneName_ = name;
     sceneIndex_ = BuildIndexOf(name);
+    // Every scene starts at the same point of the fixed-step pattern, so a recorded run replays the same
+    // whether its scene was opened first or after others.
+    accumulator_ = 0;
     for (Object* r : newRoots) {
         AttachRoot(*r);
         SetLive(*r);

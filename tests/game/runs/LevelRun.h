@@ -1,0 +1,155 @@
+#pragma once
+// A headless player for the shipped levels: replays the committed proofs (data/proofs/<Level>.txt) from
+// the moment their scene loads, and taps on-screen buttons where a player would, through the touch
+// input and the UI, so every step goes through the same bindings as in a window.
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/MedalStatus.h"
+#include "game/levels/UiActions.h"
+#include "game/menus/PogoSpawner.h"
+#include "game/player/CameraController.h"
+#include "game/player/FollowerUI.h"
+#include "tests/support/GameWorld.h"
+
+namespace test {
+
+class LevelRun {
+public:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    LevelRun() : world("", ScriptSource()) {}
+    ~LevelRun() {
+        game::PogoSpawner::Instance = nullptr;
+        game::FollowerUI::Instance = nullptr;
+        game::CameraController::Instance = nullptr;
+        game::LevelManager::Instance = nullptr;
+        game::MedalStatus::Instance = nullptr;
+    }
+
+    /// A committed proof with every time moved `offset` seconds later: a proof counts from its scene's
+    /// load, the input clock from the start of the run.
+    static engine::InputScript Proof(const std::string& level, float offset) {
+        const std::string path = std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";
+        std::ifstream in(path);
+        EXPECT_TRUE(in.good()) << "cannot read " << path;
+        std::string line, text;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            float t = 0;
+            fields >> t;
+            std::string rest;
+            std::getline(fields, rest);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.4f", t + offset);
+            text += buf + rest + "\n";
+        }
+        return engine::InputScript::Parse(text, path);
+    }
+
+    /// Starts replaying a level's proof from the next frame; call right after the level has loaded.
+    void PlayProof(const std::string& level) { input().SetScript(Proof(level, world.engine().time.unscaledTime)); }
+
+    /// Runs frames until `done` holds (checked after each frame) or `seconds` of real time pass.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        const int n = static_cast<int>(seconds / kDt + 0.5f);
+        for (int i = 0; i < n; ++i) {
+            world.Frames(1, kDt);
+            if (onFrame) onFrame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    void Run(float seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
+
+    /// An active object by path from a scene root ("LevelUi/PauseMenu/Panel/ExitButton").
+    engine::Object* Find(const std::string& path) {
+        const auto slash = path.find('/');
+        engine::Object* root = world.engine().Find(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        engine::Object* o = root->FindChild(path.substr(slash + 1));
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    /// An object by path, active or not.
+    engine::Object* FindAny(const std::string& path) {
+        const auto slash = path.find('/');
+        engine::Object* root = world.engine().Find(path.substr(0, slash));
+        return root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+    }
+    /// The text shown by the label on `path` ("" and a failure when there is none).
+    std::string TextOf(engine::Object* o) {
+        auto* t = o ? o->Get<engine::Text>() : nullptr;
+        EXPECT_NE(t, nullptr);
+        return t ? t->text : "";
+    }
+
+    /// After 0.4 s, touches the middle of a control and lifts the finger 3 frames later, as a player's tap;
+    /// replaces whatever script was playing. Returns early when the tap loads a scene. Fails when the
+    /// control is not on screen.
+    void Tap(engine::Object* control) {
+        ASSERT_NE(control, nullptr) << "nothing to tap";
+        auto* rect = control->Get<engine::RectTransform>();
+        ASSERT_NE(rect, nullptr) << control->Path() << " is not a UI element";
+        // Screens pop in (0.3 s); tap where the control has come to rest.
+        Run(0.4f);
+        engine::Vec2 lo, hi;
+        rect->ScreenRect(lo, hi);
+        const int x = static_cast<int>((lo.x + hi.x) / 2), y = static_cast<int>((lo.y + hi.y) / 2);
+        const float now = world.engine().time.unscaledTime;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.4f L %d,%d\n%.4f -\n", now + 0.001f, x, y, now + 3 * kDt + 0.001f);
+        input().SetScript(engine::InputScript::Parse(text, "tap on " + control->Path()));
+        // Stops right after a scene change, before the new scene's first frame, so a proof can start there.
+        const std::string before = scene();
+        for (int i = 0; i < 5 && scene() == before; ++i) world.Frames(1, kDt);
+    }
+
+    void Tap(const std::string& path) {
+        engine::Object* o = Find(path);
+        ASSERT_NE(o, nullptr) << "no active object at " << path;
+        Tap(o);
+    }
+
+    engine::InputModule& input() { return world.runtime().input(); }
+    game::LevelManager* level() { return game::LevelManager::Instance.Get(); }
+    const std::string& scene() { return world.engine().activeSceneName(); }
+    float timeScale() { return world.engine().time.timeScale; }
+
+    /// Warnings and errors logged so far (broken data shows here: unbound animation tracks, bad refs).
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        for (const std::string& l : world.log())
+            if (l.rfind("warning:", 0) == 0 || l.rfind("error:", 0) == 0) out.push_back(l);
+        return out;
+    }
+
+    GameWorld world;
+    /// Called after every frame of RunUntil/Run (to watch a run).
+    std::function<void()> onFrame;
+
+private:
+    static engine::InputModule::Options ScriptSource() {
+        engine::InputModule::Options o;
+        o.source = engine::InputModule::Source::Script;
+        return o;
+    }
+};
+
+}  // namespace test
