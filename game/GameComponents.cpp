@@ -11,7 +11,9 @@
 #include "game/core/SfxSwitch.h"
 #include "game/levels/LevelComponents.h"
 #include "game/menus/MenuComponents.h"
+#include "game/objects/ObjectComponents.h"
 #include "game/player/PlayerComponents.h"
+#include "game/scenery/SceneryComponents.h"
 
 namespace game {
 
@@ -28,6 +30,8 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     RegisterPlayerComponents(r);
     RegisterMenuComponents(r);
     RegisterLevelComponents(r);
+    RegisterObjectComponents(r);
+    RegisterSceneryComponents(r);
 }
 
 }  // namespace game

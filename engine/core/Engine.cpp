@@ -8,6 +8,7 @@ Engine::Engine(uint64_t seed) : random(seed) {}
 
 Engine::~Engine() {
     // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
+    unloading_ = true;
     while (!roots_.empty()) DestroyNow(*roots_.back());
     FlushDestroyed();
     source_.reset();
@@ -426,8 +427,10 @@ void Engine::ApplySceneLoad() {
 
 void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name) {
     std::vector<Object*> old = roots_;
+    unloading_ = true;
     for (Object* r : old)
         if (!r->keepAcrossLoads_) DestroyNow(*r);
+    unloading_ = false;
     sceneName_ = name;
     sceneIndex_ = BuildIndexOf(name);
     // Every scene starts at the same point of the fixed-step pattern, so a recorded run replays the same

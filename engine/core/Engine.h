@@ -114,6 +114,9 @@ public:
     int activeSceneIndex() const { return sceneIndex_; }
     /// Build index of a scene name, or -1.
     int BuildIndexOf(std::string_view name) const;
+    /// True while the old scene's objects are being destroyed by a scene load, or everything at engine
+    /// shutdown: what OnDisable/OnDestroy spawn then would outlive its scene.
+    bool unloadingScene() const { return unloading_; }
 
     // --- Modules -------------------------------------------------------------------------------------
     template <class M, class... A> M& AddModule(A&&... args) {
@@ -190,6 +193,7 @@ private:
     int sceneIndex_ = -1;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
+    bool unloading_ = false;
     double scaledClock_ = 0;
     double fixedClock_ = 0;
     double unscaledClock_ = 0;

@@ -1,0 +1,111 @@
+// Stalactites: release by the rider, the kill on any contact, the break-and-return cycle.
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Renderer.h"
+#include "game/objects/Stalactite.h"
+#include "tests/game/objects/ObjectWorld.h"
+
+namespace objectstest {
+namespace {
+
+using engine::Rigidbody2D;
+using engine::Vec3;
+
+class StalactitesTest : public ObjectWorld {
+protected:
+    game::Stalactite& Stal(const char* name = "Stalactite") { return C<game::Stalactite>(name); }
+    Vec3 Pos(const char* name = "Stalactite") { return Obj(name).transform().position(); }
+    bool Visible(const char* name = "Stalactite") { return Obj(name).Get<engine::Renderer>()->enabled(); }
+    /// The rider floats where it is put (it still collides and feels contacts).
+    void FloatPogo(Vec3 p) {
+        MovePogo(p);
+        PogoRb().gravityScale = 0;
+        PogoRb().velocity = {0, 0};
+    }
+};
+
+TEST_F(StalactitesTest, AHangingStalactiteKillsOnContactAndStaysWhereItIs) {
+    Load("Stalactites");
+    ParkPogo();
+    Frames(2);
+    const Vec3 at = Pos();
+    Stal().OnCollisionEnter(Contact(PogoObject()));
+    EXPECT_TRUE(Pogo().isDead);
+    EXPECT_FALSE(Stal().triggered);
+    EXPECT_FALSE(Stal().inAction) << "a hanging stalactite starts no break";
+    Seconds(1);
+    EXPECT_EQ(Pos(), at);
+}
+
+TEST_F(StalactitesTest, TheRiderUnderneathReleasesItAndIsKilledByIt) {
+    Load("Stalactites");
+    Frames(2);
+    const Vec3 at = Pos();
+    FloatPogo({at.x, 2.0f, 0});
+    Frames(3);
+    EXPECT_TRUE(Stal().triggered);
+    EXPECT_EQ(Stal().rb->bodyType, Rigidbody2D::BodyType::Dynamic);
+    EXPECT_FALSE(Stal("Stalactite2").triggered) << "only its own area releases a stalactite";
+    for (int i = 0; i < 100 && !Pogo().isDead; ++i) Frames(1);
+    EXPECT_TRUE(Pogo().isDead);
+    EXPECT_TRUE(Stal().inAction) << "landing on the rider starts the same cycle";
+}
+
+TEST_F(StalactitesTest, AnythingElseInTheAreaLeavesItHanging) {
+    Load("Stalactites");
+    ParkPogo();
+    Frames(2);
+    engine::Object& box = E().CreateObject("Box");
+    box.transform().SetPosition({Pos().x, 3, 0});
+    auto& rb = box.Add<Rigidbody2D>();
+    rb.gravityScale = 0;
+    box.Add<engine::BoxCollider2D>().size = {0.5f, 0.5f};
+    Frames(10);
+    EXPECT_FALSE(Stal().triggered);
+}
+
+TEST_F(StalactitesTest, AReleasedStalactiteBreaksOneSecondAfterLandingAndIsBackThreeSecondsLater) {
+    Load("Stalactites");
+    ParkPogo();
+    Frames(2);
+    const Vec3 at = Pos();
+    const Vec3 euler = Obj("Stalactite").transform().eulerAngles();
+    Stal().Fall();
+    Stal().rb->angularVelocity = 200;  // the fall spins it
+    float landed = -1;
+    for (int i = 0; i < 200 && landed < 0; ++i) {
+        Frames(1);
+        if (Stal().inAction) landed = Now();
+    }
+    ASSERT_GT(landed, 0) << "never landed";
+    EXPECT_LT(Pos().y, 2.0f);
+    Stal().Fall();  // released again while down: nothing
+    EXPECT_TRUE(Stal().triggered);
+
+    Until(landed + 0.95f);
+    EXPECT_TRUE(Visible());
+    Until(landed + 1.05f);
+    EXPECT_FALSE(Visible());
+    EXPECT_FALSE(Obj("Stalactite").Get<engine::Collider2D>()->enabled());
+    EXPECT_EQ(Stal().rb->bodyType, Rigidbody2D::BodyType::Static);
+    EXPECT_EQ(Named("StalactiteShards"), 1u);
+    EXPECT_EQ(Sounds("stalactiteCrack"), 1);
+
+    Until(landed + 3.95f);
+    EXPECT_FALSE(Visible());
+    Until(landed + 4.05f);
+    EXPECT_TRUE(Visible());
+    EXPECT_TRUE(Obj("Stalactite").Get<engine::Collider2D>()->enabled());
+    EXPECT_LT(glm::length(Pos() - at), 1e-5f);
+    const Vec3 now = Obj("Stalactite").transform().eulerAngles();
+    EXPECT_NEAR(now.z, euler.z, 1e-3f) << "back upright even though the fall spun it";
+    EXPECT_FALSE(Stal().triggered);
+    EXPECT_FALSE(Stal().inAction);
+    Seconds(1);
+    EXPECT_LT(glm::length(Pos() - at), 1e-5f) << "hangs again until the next release";
+}
+
+}  // namespace
+}  // namespace objectstest
