@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "engine/data/DataError.h"
+#include "engine/data/DataPlace.h"
 
 namespace engine {
 
@@ -37,27 +38,7 @@ int AnimationLayer::Find(std::string_view state) const {
 
 namespace {
 
-// Where we are in the document, for messages.
-struct Where {
-    const std::string& source;
-    std::string at;  // "state "Bounce" › track 2 (...)"
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw DataError(at.empty() ? fmt::format("{}: {}", source, what) : fmt::format("{}: {}: {}", source, at, what));
-    }
-};
-
-void CheckKeys(const json& obj, std::initializer_list<const char*> allowed, const Where& w) {
-    if (!obj.is_object()) w.Fail(fmt::format("expected an object, got {}", obj.dump()));
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) {
-            std::string list;
-            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            w.Fail(fmt::format("unknown key \"{}\" (allowed: {})", it.key(), list));
-        }
-    }
-}
+using Where = DataPlace;
 
 float Number(const json& v, const Where& w, const char* what) {
     if (!v.is_number()) w.Fail(fmt::format("{} must be a number, got {}", what, v.dump()));

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/data/DataError.h"
+#include "engine/data/DataPlace.h"
 
 namespace engine {
 
@@ -17,27 +18,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-struct Where {
-    const std::string& source;
-    std::string at;
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw DataError(at.empty() ? fmt::format("{}: {}", source, what) : fmt::format("{}: {}: {}", source, at, what));
-    }
-    Where In(const std::string& more) const { return Where{source, at.empty() ? more : at + " › " + more}; }
-};
-
-void CheckKeys(const json& obj, std::initializer_list<const char*> allowed, const Where& w) {
-    if (!obj.is_object()) w.Fail(fmt::format("expected an object, got {}", obj.dump()));
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) {
-            std::string list;
-            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            w.Fail(fmt::format("unknown key \"{}\" (allowed: {})", it.key(), list));
-        }
-    }
-}
+using Where = DataPlace;
 
 // A number read from `obj[key]` (or `fallback` when absent), checked against [lo, hi].
 float Num(const json& obj, const char* key, float fallback, float lo, float hi, const Where& w) {
