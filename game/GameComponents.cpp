@@ -9,6 +9,7 @@
 #include "game/core/PlayOnStart.h"
 #include "game/core/PogoUtils.h"
 #include "game/core/SfxSwitch.h"
+#include "game/ads/AdComponents.h"
 #include "game/levels/LevelComponents.h"
 #include "game/menus/MenuComponents.h"
 #include "game/objects/ObjectComponents.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterObjectComponents(r);
     RegisterSceneryComponents(r);
+    RegisterAdComponents(r);
 }
 
 }  // namespace game

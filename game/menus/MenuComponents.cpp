@@ -1,6 +1,11 @@
 #include "game/menus/MenuComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/menus/GambleNotification.h"
+#include "game/menus/LevelButton.h"
+#include "game/menus/LevelsInitialValue.h"
+#include "game/menus/MainMenuOverlayPanel.h"
+#include "game/menus/MenuActions.h"
 #include "game/menus/MenuPogoCycler.h"
 #include "game/menus/Pogo.h"
 #include "game/menus/PogoSpawner.h"
@@ -11,6 +16,11 @@ void RegisterMenuComponents(engine::ComponentRegistry& r) {
     r.Register<Pogo>("Pogo");
     r.Register<PogoSpawner>("PogoSpawner");
     r.Register<MenuPogoCycler>("MenuPogoCycler");
+    r.Register<MenuActions>("MenuActions");
+    r.Register<MainMenuOverlayPanel>("MainMenuOverlayPanel");
+    r.Register<LevelButton>("LevelButton");
+    r.Register<LevelsInitialValue>("LevelsInitialValue");
+    r.Register<GambleNotification>("GambleNotification");
 }
 
 }  // namespace game

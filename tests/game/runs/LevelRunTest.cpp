@@ -235,7 +235,7 @@ TEST(LevelRuns, PauseFreezesTheLevelAndItsMenuResumesRestartsExplainsAndExits) {
 
     // The menu's level buttons open the levels.
     run.Run(0.5f);
-    run.Tap("MenuCanvas/Level1Button");
+    run.Tap("MenuCanvas/LevelSelect/Content/Page1/Level1");
     ASSERT_TRUE(run.RunUntil([&] { return run.scene() == "Level1"; }, 1));
     EXPECT_EQ(run.Problems(), std::vector<std::string>{});
 }
