@@ -10,6 +10,7 @@
 #include "game/core/PogoUtils.h"
 #include "game/core/SfxSwitch.h"
 #include "game/ads/AdComponents.h"
+#include "game/endless/EndlessComponents.h"
 #include "game/levels/LevelComponents.h"
 #include "game/menus/MenuComponents.h"
 #include "game/objects/ObjectComponents.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterObjectComponents(r);
     RegisterSceneryComponents(r);
+    RegisterEndlessComponents(r);
     RegisterAdComponents(r);
 }
 

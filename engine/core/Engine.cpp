@@ -319,7 +319,7 @@ size_t Engine::CountTree(const Object& o) const {
 
 void Engine::FlushDestroyed() {
     if (graveyard_.empty() && componentGraveyard_.empty()) return;
-    // order_ may point into what is freed here.
+    // The hook lists may point into what is freed here.
     MarkOrderDirty();
     auto dead = std::move(graveyard_);
     graveyard_.clear();

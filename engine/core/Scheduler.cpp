@@ -80,7 +80,6 @@ void Scheduler::RunDue(double now) {
         ready_.push_back(std::move(entries_.back()));
         entries_.pop_back();
     }
-    const size_t dueCount = ready_.size();
     for (size_t i = 0; i < waiting_.size();) {
         Entry& w = waiting_[i];
         if (w.guard.Get() && w.predicate && w.predicate()) {
@@ -90,7 +89,6 @@ void Scheduler::RunDue(double now) {
             ++i;
         }
     }
-    (void)dueCount;
     for (size_t i = 0; i < ready_.size(); ++i) {
         // Move out first: running an entry may stop others (which edits ready_ in place) or push more.
         Entry e = std::move(ready_[i]);

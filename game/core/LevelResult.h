@@ -1,6 +1,10 @@
 #pragma once
 // A level's time and medal, as one run earned them or as the best run is stored.
 
+namespace engine {
+template <class E> struct EnumNames;
+}
+
 namespace game {
 
 /// Stored as its integer value.
@@ -12,3 +16,8 @@ struct LevelResult {
 };
 
 }  // namespace game
+
+/// Medal names in data.
+template <> struct engine::EnumNames<game::Medal> {
+    static constexpr const char* names[] = {"None", "Gold", "Silver", "Bronze"};
+};

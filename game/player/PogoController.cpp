@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
+#include "game/endless/EndlessModeManager.h"
 #include "game/player/BouncyBit.h"
 #include "game/player/CameraController.h"
 #include "game/player/Checkpoint.h"
@@ -282,7 +283,8 @@ engine::Sequence PogoController::Respawn() {
     transform().SetRotation(Quat(1, 0, 0, 0));
 
     if (pogoMode == PogoMode::Endless) {
-        // The endless run's end is told here: EndlessModeManager::Instance->Death() (saves the run, opens its end screen).
+        // The run ends here: the manager saves it and opens its end screen.
+        if (EndlessModeManager* manager = EndlessModeManager::Instance.Get()) manager->Death();
         co_await engine::Wait(kEndlessCameraHold);
         if (cameraController) cameraController->target = nullptr;
         co_return;  // the pogo stays dead and hidden, the wreck stays
