@@ -341,18 +341,17 @@ void Engine::KeepAcrossLoads(Object& object) { object.Root().keepAcrossLoads_ = 
 // --- Lookups ---------------------------------------------------------------------------------------
 
 namespace {
+// Depth first over active objects, in scene order; no allocation, since lookups may run every frame.
+template <class Pred> Object* FindIn(Object& o, Pred& pred) {
+    if (!o.activeInHierarchy() || o.IsDestroying()) return nullptr;
+    if (pred(o)) return &o;
+    for (Object* child : o.children())
+        if (Object* hit = FindIn(*child, pred)) return hit;
+    return nullptr;
+}
 template <class Pred> Object* FindFirst(const std::vector<Object*>& roots, Pred pred) {
-    for (Object* r : roots) {
-        std::vector<Object*> stack{r};
-        while (!stack.empty()) {
-            Object* o = stack.back();
-            stack.pop_back();
-            if (!o->activeInHierarchy() || o->IsDestroying()) continue;
-            if (pred(*o)) return o;
-            const auto& ch = o->children();
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
-        }
-    }
+    for (Object* r : roots)
+        if (Object* hit = FindIn(*r, pred)) return hit;
     return nullptr;
 }
 }  // namespace
