@@ -430,6 +430,7 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
     for (Object* r : old)
         if (!r->keepAcrossLoads_) DestroyNow(*r);
     unloading_ = false;
+    for (auto& m : modules_) m.second->OnSceneUnloaded(*this);
     sceneName_ = name;
     sceneIndex_ = BuildIndexOf(name);
     // Every scene starts at the same point of the fixed-step pattern, so a recorded run replays the same

@@ -1048,6 +1048,13 @@ void Physics2D::OnRender(Engine& engine) {
     }
 }
 
+void Physics2D::OnSceneUnloaded(Engine&) {
+    if (!impl_->bodies.empty() || !impl_->colliders.empty() || !impl_->joints.empty()) return;
+    const b2Vec2 g = impl_->world.GetGravity();
+    impl_ = std::make_unique<Impl>();
+    impl_->world.SetGravity(g);
+}
+
 void Physics2D::Add(Rigidbody2D& rb) {
     if (rb.record_) return;
     auto r = std::make_unique<BodyRecord>();

@@ -68,6 +68,9 @@ public:
     void OnFixedStep(Engine& engine) override;
     /// Shows interpolating bodies between their last two step poses; added before the renderer runs.
     void OnRender(Engine& engine) override;
+    /// Starts the next scene in a fresh world when nothing physical was kept across the load, so a
+    /// scene simulates the same whatever ran before it.
+    void OnSceneUnloaded(Engine& engine) override;
 
     /// Collider outlines (by body kind; triggers in their own colour), joints, and the points and normals
     /// of touching contacts, in world units, for the --physics-debug overlay. Appends to both lists.
