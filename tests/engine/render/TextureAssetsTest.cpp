@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -88,7 +89,8 @@ TEST(TextureGenerator, DescriptionErrorsNameTheTextureAndTheKey) {
 class TextureFile : public ::testing::Test {
 protected:
     void Write(const std::string& text) {
-        dir = std::filesystem::temp_directory_path() / ("springline-tex-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // One folder per process: ctest runs the tests of this file side by side.
+        dir = std::filesystem::temp_directory_path() / ("springline-tex-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "assets");
         std::ofstream(dir / "assets" / "textures.json") << text;
     }
