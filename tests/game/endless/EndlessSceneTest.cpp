@@ -1,7 +1,6 @@
 // The shipped endless scene: its lists satisfy the draw rules, every segment is authored entry to exit
 // with coins, and a rider carried along the track keeps the chain at its cap until the run ends.
 
-#include <set>
 
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
@@ -68,16 +67,22 @@ TEST_F(ShippedEndless, CarriedRiderKeepsTheChainAtItsCapAndEndsTheRun) {
     world->Frames(1, kStep);
     game::PogoController& pogo = *game::PogoSpawner::Instance->SelectedPogoController;
     const engine::Vec3 start = pogo.transform().position();
-    std::set<const engine::Object*> seen;
+    // Segments made: each spawn replaces the newest one (addresses of destroyed ones are reused, so
+    // counting distinct objects would undercount).
+    int made = 0;
+    engine::Ref<game::EndlessObstacle> newest = M().LastObstacleSpawned;
     for (int i = 1; i <= 3000; ++i) {
         pogo.object().transform().SetPosition(start + engine::Vec3(0.5f * static_cast<float>(i), 6, 0));
         world->Frames(1, kStep);
         ASSERT_LE(M().obstacleStack.size(), 8u);
-        for (const auto& s : M().obstacleStack) seen.insert(&s->object());
+        if (M().LastObstacleSpawned.Get() != newest.Get()) {
+            ++made;
+            newest = M().LastObstacleSpawned;
+        }
         ASSERT_GE(M().LastObstacleSpawned->transform().position().x - pogo.transform().position().x, 40.0f) << "frame " << i;
     }
     EXPECT_EQ(M().obstacleStack.size(), 8u);
-    EXPECT_GE(seen.size(), 50u);
+    EXPECT_GE(made, 42) << "about 1,500 units of track in segments of at most ~35 units";
     EXPECT_EQ(world->engine().FindAllWithTag("EndlessSegment").size(), 8u);
     EXPECT_FALSE(M().startHouse) << "pushed out by the first segment added in play";
     EXPECT_GE(M().CurrentScore, 1490);
