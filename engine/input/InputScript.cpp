@@ -66,6 +66,12 @@ InputScript InputScript::Load(const std::string& path) {
     return Parse(ss.str(), path);
 }
 
+InputScript InputScript::Shifted(float seconds) const {
+    InputScript copy = *this;
+    for (Entry& e : copy.entries_) e.time += seconds;
+    return copy;
+}
+
 void InputScript::ContactsAt(float t, int w, int h, std::vector<Contact>& out) const {
     out.clear();
     // Last line whose time has been reached (small tolerance for the float clock).

@@ -49,6 +49,9 @@ public:
     /// Contacts held at unscaled time `t` on a screen of the given size (ids 1 for L, 2 for R).
     void ContactsAt(float t, int screenWidth, int screenHeight, std::vector<Contact>& out) const;
     const std::vector<Entry>& entries() const { return entries_; }
+    /// A copy with every line `seconds` later: a run recorded from its scene's start, replayed from a
+    /// scene opened later in the run.
+    InputScript Shifted(float seconds) const;
     /// Time of the last line (0 for an empty script).
     float duration() const { return entries_.empty() ? 0.0f : entries_.back().time; }
 

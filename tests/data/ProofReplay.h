@@ -3,6 +3,7 @@
 // the way tests/game/runs does, and reports how the ride went: finished or not, the level clock at the
 // line, and how many times the rider died on the way.
 
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -44,25 +45,6 @@ public:
         game::MedalStatus::Instance = nullptr;
     }
 
-    /// The text of data/proofs/<level>.txt with every time moved `offset` seconds later (a proof counts
-    /// from its scene's load, the input clock from the start of the run); empty when unreadable.
-    static std::string ProofText(const std::string& level, float offset) {
-        std::ifstream in(ProofPath(level));
-        if (!in.good()) return "";
-        std::string line, text;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            float t = 0;
-            fields >> t;
-            std::string rest;
-            std::getline(fields, rest);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.4f", t + offset);
-            text += buf + rest + "\n";
-        }
-        return text;
-    }
     static std::string ProofPath(const std::string& level) {
         return std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";
     }
@@ -71,9 +53,9 @@ public:
     ProofResult Ride(const std::string& level, float limit) {
         ProofResult r;
         world.Load(level);
-        const std::string text = ProofText(level, world.engine().time.unscaledTime);
-        if (text.empty()) return r;
-        world.runtime().input().SetScript(engine::InputScript::Parse(text, ProofPath(level)));
+        if (!std::filesystem::exists(ProofPath(level))) return r;
+        // A proof counts from its scene's load, the input clock from the start of the run.
+        world.runtime().input().SetScript(engine::InputScript::Load(ProofPath(level)).Shifted(world.engine().time.unscaledTime));
         r.readable = true;
         const int frames = static_cast<int>(limit / kDt + 0.5f);
         for (int i = 0; i < frames && !r.finished; ++i) {

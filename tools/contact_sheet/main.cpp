@@ -73,25 +73,6 @@ std::string Fixed(float v) {
     return b;
 }
 
-/// The proof's script with every time moved `offset` later (proofs count from their scene's load).
-std::string ProofText(const std::string& path, float offset) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read the proof " + path);
-    std::string line, text;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        float t = 0;
-        fields >> t;
-        std::string rest;
-        std::getline(fields, rest);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.4f", t + offset);
-        text += buf + rest + "\n";
-    }
-    return text;
-}
-
 /// Singletons that outlive a scene point into the runtime that made them; forget them before the next.
 void ForgetSingletons() {
     game::AudioManager::Instance = nullptr;
@@ -139,7 +120,7 @@ LevelShots ShootLevel(const std::string& dataDir, const std::string& level, cons
 
         rt.engine.LoadSceneNow(level);
         const std::string proof = dataDir + "/proofs/" + level + ".txt";
-        rt.input().SetScript(engine::InputScript::Parse(ProofText(proof, rt.engine.time.unscaledTime), proof));
+        rt.input().SetScript(engine::InputScript::Load(proof).Shifted(rt.engine.time.unscaledTime));
 
         auto finished = [&] { return rt.engine.FindComponent<game::FinishCanvas>() != nullptr; };
         while (rt.engine.time.unscaledTime < kStartShotAt) rt.engine.Frame(kDt);

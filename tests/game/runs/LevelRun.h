@@ -45,21 +45,7 @@ public:
     /// load, the input clock from the start of the run.
     static engine::InputScript Proof(const std::string& level, float offset) {
         const std::string path = std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";
-        std::ifstream in(path);
-        EXPECT_TRUE(in.good()) << "cannot read " << path;
-        std::string line, text;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            float t = 0;
-            fields >> t;
-            std::string rest;
-            std::getline(fields, rest);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.4f", t + offset);
-            text += buf + rest + "\n";
-        }
-        return engine::InputScript::Parse(text, path);
+        return engine::InputScript::Load(path).Shifted(offset);
     }
 
     /// Starts replaying a level's proof from the next frame; call right after the level has loaded.
