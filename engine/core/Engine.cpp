@@ -434,8 +434,11 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
     sceneName_ = name;
     sceneIndex_ = BuildIndexOf(name);
     // Every scene starts at the same point of the fixed-step pattern, so a recorded run replays the same
-    // whether its scene was opened first or after others.
+    // whether its scene was opened first or after others. The fixed clock restarts level with the scaled
+    // one: waits begun in a fixed step then end in the same frame whatever came before.
     accumulator_ = 0;
+    fixedClock_ = scaledClock_;
+    time.fixedTime = static_cast<float>(fixedClock_);
     for (Object* r : newRoots) {
         AttachRoot(*r);
         SetLive(*r);

@@ -75,7 +75,10 @@ void Scheduler::RunDue(double now) {
     // Take out everything due (in due order) before running any of it, so work scheduled by the
     // entries themselves waits for the next pass.
     ready_.clear();
-    while (!entries_.empty() && entries_.front().due <= now) {
+    // Clocks are sums of frame times, so a wait that ends exactly on a frame may miss it by a rounding
+    // error that depends on how long the game has run; a microsecond's slack makes it land the same.
+    constexpr double kSlack = 1e-6;
+    while (!entries_.empty() && entries_.front().due <= now + kSlack) {
         std::pop_heap(entries_.begin(), entries_.end(), Later);
         ready_.push_back(std::move(entries_.back()));
         entries_.pop_back();

@@ -99,4 +99,53 @@ TEST(Scenes, EveryObjectOfANewSceneIsFindableFromTheFirstAwake) {
     EXPECT_EQ(j, (test::Journal{"First.Awake", "camera found", "First.OnEnable", "Camera.Awake", "Camera.OnEnable"}));
 }
 
+// A wait begun in a scene's fixed step (a death's respawn delay) ends on the same frame of that scene
+// whatever ran before it: how long, and at which time scales.
+TEST(Scenes, AScenesTimingDoesNotDependOnWhatRanBeforeIt) {
+    struct Timer : engine::Component {
+        int frames = 0, resumedAt = -1;
+        bool begun = false;
+        float interpolationGap = -1;  // scaled time ahead of the fixed clock when the scene starts
+        void Awake() override { interpolationGap = engine().time.time - engine().time.fixedTime; }
+        void FixedUpdate() override {
+            if (!begun) StartSequence(Run());
+            begun = true;
+        }
+        void Update() override { ++frames; }
+        engine::Sequence Run() {
+            co_await engine::Wait(2.5f);  // ends exactly on a frame at 60 fps
+            resumedAt = frames;
+        }
+    };
+    struct Case {
+        const char* name;
+        float before;  // seconds run before the load
+        float scale;   // the time scale while they ran
+    };
+    std::vector<int> resumed;
+    for (const Case& c : {Case{"fresh", 0, 1}, Case{"after a long run", 1234.567f, 1}, Case{"after slow motion", 3.31f, 0.3f}}) {
+        Engine e;
+        auto source = std::make_unique<CodeScenes>();
+        source->Add("Before", [](Engine& eng) { return std::vector<Object*>{&eng.NewObject("Idle")}; });
+        source->Add("Timed", [](Engine& eng) {
+            Object& o = eng.NewObject("Timer");
+            o.Add<Timer>();
+            return std::vector<Object*>{&o};
+        });
+        e.SetSceneSource(std::move(source));
+        e.LoadSceneNow("Before");
+        e.time.timeScale = c.scale;
+        for (float t = 0; t < c.before; t += 1 / 60.f) e.Frame(1 / 60.f);
+        e.time.timeScale = 1;
+        e.LoadSceneNow("Timed");
+        auto* timer = e.Find("Timer")->Get<Timer>();
+        EXPECT_FLOAT_EQ(timer->interpolationGap, 0) << c.name << ": a scene starts on a fixed step";
+        for (int i = 0; i < 200; ++i) e.Frame(1 / 60.f);
+        resumed.push_back(timer->resumedAt);
+        EXPECT_GT(timer->resumedAt, 0) << c.name;
+    }
+    EXPECT_EQ(resumed[1], resumed[0]) << "after a long run";
+    EXPECT_EQ(resumed[2], resumed[0]) << "after slow motion";
+}
+
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(PogoControllerTest, AnOlderUnlockEndsANewerLock) {
     Faces().LockCurrentState(FaceStates::State::Stomp, 0.4f);
     Seconds(0.3f);
     Faces().LockCurrentState(FaceStates::State::Stomp, 0.6f);
-    while (Now() < t0 + 0.38f) Frames(1);
+    while (Now() < t0 + 0.37f) Frames(1);  // mid-frame bounds: no wait ends on them
     EXPECT_TRUE(Faces().locked);
     EXPECT_EQ(Faces().currentState, FaceStates::State::Stomp) << "the controller's idle rewrite obeys the lock";
     while (Now() < t0 + 0.44f) Frames(1);

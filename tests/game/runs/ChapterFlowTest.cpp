@@ -1,0 +1,111 @@
+// The chapter flow a player goes through, headless, from a fresh save: first launch into the chapter 1
+// intro, every shipped level's proof in order with NEXT on each finish screen (through the chapter 2
+// intro after Level10), then MENU and the level select showing each finished level with its result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/GameDataTarvo.h"
+#include "game/levels/EndlessUnlockCanvas.h"
+#include "game/levels/FinishCanvas.h"
+#include "game/levels/LevelFinish.h"
+#include "game/menus/LevelButton.h"
+#include "tests/game/runs/LevelRun.h"
+
+namespace {
+
+using game::GameDataTarvo;
+
+// Chapters 1 and 2 ship; later chapters extend the row.
+constexpr int kLastLevel = 20;
+
+game::FinishCanvas* FinishScreen(test::LevelRun& run) {
+    return run.world.engine().FindComponent<game::FinishCanvas>();
+}
+
+TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenTheLevelSelectShowsTheResults) {
+    test::LevelRun run;
+    run.world.Load("Start");
+    ASSERT_TRUE(run.RunUntil([&] { return run.scene() == "Chapter1Intro"; }, 1)) << "a first launch opens the intro";
+    ASSERT_TRUE(run.RunUntil([&] { return run.scene() != "Chapter1Intro"; }, 20)) << "Chapter1Intro never ends";
+    const int last = kLastLevel;
+    std::vector<float> times(last + 1, 0.0f);
+    for (int n = 1; n <= last; ++n) {
+        const std::string level = "Level" + std::to_string(n);
+        ASSERT_EQ(run.scene(), level);
+        run.PlayProof(level);
+        ASSERT_TRUE(run.RunUntil([&] { return FinishScreen(run) != nullptr; }, 120))
+            << "the proof of " << level << " did not reach the finish line; the rider is at x = "
+            << game::PogoSpawner::Instance->SelectedPogoInstance->transform().position().x << ", clock "
+            << run.level()->CurrentTime;
+        ASSERT_NE(run.level(), nullptr);
+        EXPECT_EQ(run.level()->levelIndex, n);
+        times[n] = run.level()->CurrentTime;
+        EXPECT_FLOAT_EQ(GameDataTarvo::GetLevelBestResult(level).Time, times[n]);
+        EXPECT_EQ(GameDataTarvo::LevelsFinished(), n);
+        // A proof may still hold a finger down when the line is crossed; the player lifts it before tapping.
+        run.input().SetScript(engine::InputScript::Parse("0 -\n", "lift"));
+        // The finish screen settles (its coin total is written 2 s in) before a player taps it.
+        run.Run(2.5f);
+        // The level that unlocks endless mode announces it over the finish screen; CONTINUE closes it.
+        auto* unlock = run.world.engine().FindComponent<game::EndlessUnlockCanvas>();
+        EXPECT_EQ(unlock != nullptr, n == GameDataTarvo::RequiredLevelsFinishedForEndless) << level;
+        if (unlock) {
+            run.Tap(unlock->object().FindChild("Panel/ContinueButton"));
+            run.Run(0.5f);
+            EXPECT_EQ(run.world.engine().FindComponent<game::EndlessUnlockCanvas>(), nullptr) << "CONTINUE closes it";
+        }
+        game::FinishCanvas* screen = FinishScreen(run);
+        ASSERT_NE(screen, nullptr);
+
+        if (n == last) {
+            // The row ends here: MENU to the level select.
+            run.Tap(screen->object().FindChild("Panel/MenuButton"));
+            ASSERT_EQ(run.scene(), "MainMenu");
+            break;
+        }
+        run.Tap(screen->object().FindChild("Panel/NextButton"));
+        if (n % 10 == 0) {
+            const std::string intro = "Chapter" + std::to_string(n / 10 + 1) + "Intro";
+            ASSERT_EQ(run.scene(), intro) << "NEXT after " << level << " opens the next chapter's intro";
+            ASSERT_TRUE(run.RunUntil([&] { return run.scene() != intro; }, 20)) << intro << " never ends";
+        }
+        ASSERT_EQ(run.scene(), "Level" + std::to_string(n + 1)) << "NEXT after " << level;
+    }
+
+    // The level select builds its buttons from the save; give it its first frames.
+    run.Run(0.5f);
+    for (int n = 1; n <= last; ++n) {
+        const std::string path = "MenuCanvas/LevelSelect/Content/Page" + std::to_string((n - 1) / 10 + 1) +
+                                 "/Level" + std::to_string(n);
+        engine::Object* o = run.FindAny(path);
+        ASSERT_NE(o, nullptr) << "no level button at " << path;
+        auto* b = o->Get<game::LevelButton>();
+        ASSERT_NE(b, nullptr) << path;
+        EXPECT_EQ(b->levelNr, n) << path;
+        ASSERT_TRUE(b->button);
+        EXPECT_TRUE(b->button->interactable) << "Level" << n << " is finished, so it is open";
+        ASSERT_TRUE(b->timeText);
+        EXPECT_TRUE(b->timeText->enabled()) << "Level" << n << " shows its time";
+        EXPECT_EQ(b->timeText->text, game::LevelFinish::FormatTime(times[n])) << "Level" << n << "'s best time";
+        // Every proof beats its gold time.
+        ASSERT_TRUE(b->medal);
+        EXPECT_EQ(b->medal->color, b->gold) << "Level" << n << "'s medal";
+    }
+    // The level after the row is the next to play; the one after that stays shut.
+    for (const auto& [n, open] : {std::pair{last + 1, true}, std::pair{last + 2, false}}) {
+        const std::string path = "MenuCanvas/LevelSelect/Content/Page" + std::to_string((n - 1) / 10 + 1) +
+                                 "/Level" + std::to_string(n);
+        engine::Object* o = run.FindAny(path);
+        ASSERT_NE(o, nullptr) << "no level button at " << path;
+        auto* b = o->Get<game::LevelButton>();
+        ASSERT_TRUE(b && b->button) << path;
+        EXPECT_EQ(b->button->interactable, open) << path;
+    }
+    EXPECT_EQ(run.Problems(), std::vector<std::string>{});
+}
+
+}  // namespace
