@@ -3,9 +3,13 @@
 // intro after Level10), then MENU and the level select showing each finished level with its result.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameDataTarvo.h"
@@ -14,6 +18,7 @@
 #include "game/levels/LevelFinish.h"
 #include "game/menus/LevelButton.h"
 #include "tests/game/runs/LevelRun.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -47,7 +52,7 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         EXPECT_FLOAT_EQ(GameDataTarvo::GetLevelBestResult(level).Time, times[n]);
         EXPECT_EQ(GameDataTarvo::LevelsFinished(), n);
         // A proof may still hold a finger down when the line is crossed; the player lifts it before tapping.
-        run.input().SetScript(engine::InputScript::Parse("0 -\n", "lift"));
+        run.Play(engine::InputScript::Parse("0 -\n", "lift"));
         // The finish screen settles (its coin total is written 2 s in) before a player taps it.
         run.Run(2.5f);
         // The level that unlocks endless mode announces it over the finish screen; CONTINUE closes it.
@@ -106,6 +111,23 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         EXPECT_EQ(b->button->interactable, open) << path;
     }
     EXPECT_EQ(run.Problems(), std::vector<std::string>{});
+
+    // The executable, replaying every touch of that run from a fresh save, ends in the same place.
+    engine::testing::ScratchFolder dir;
+    std::ofstream(dir.Path("flow.txt")) << run.Transcript();
+    const std::string command = std::string("'") + SPRINGLINE_EXE + "' --headless --seconds " +
+                                std::to_string(run.world.engine().time.unscaledTime + 0.5f) + " --input '" +
+                                dir.Path("flow.txt") + "' --save '" + dir.Path("save.db") + "' 2>'" + dir.Path("err.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream errors(dir.Path("err.txt"));
+    const std::string said((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("the run ended in \"MainMenu\""), std::string::npos) << said;
+    engine::KeyValueStore save(dir.Path("save.db"));
+    GameDataTarvo::UseStore(&save);
+    EXPECT_EQ(GameDataTarvo::LevelsFinished(), last);
+    for (int n = 1; n <= last; ++n)
+        EXPECT_FLOAT_EQ(GameDataTarvo::GetLevelBestResult("Level" + std::to_string(n)).Time, times[n]) << "Level" << n;
+    GameDataTarvo::UseStore(&run.world.store());
 }
 
 }  // namespace

@@ -49,7 +49,43 @@ public:
     }
 
     /// Starts replaying a level's proof from the next frame; call right after the level has loaded.
-    void PlayProof(const std::string& level) { input().SetScript(Proof(level, world.engine().time.unscaledTime)); }
+    void PlayProof(const std::string& level) { Play(Proof(level, world.engine().time.unscaledTime)); }
+
+    /// Replaces the touches from the next frame with `script` (times from the start of the run).
+    void Play(engine::InputScript script) {
+        played_.push_back({world.engine().time.unscaledTime, script});
+        input().SetScript(std::move(script));
+    }
+
+    /// Every touch played so far as one script from the start of the run: the executable replays the
+    /// same run from it.
+    std::string Transcript() const {
+        std::string out;
+        char line[96];
+        for (size_t i = 0; i < played_.size(); ++i) {
+            // A script set between frames acts from the next frame; its first line sits half a frame on,
+            // after everything the one before it still showed.
+            const float from = played_[i].first + kDt / 2;
+            const float to = i + 1 < played_.size() ? played_[i + 1].first : 1e9f;
+            const auto& entries = played_[i].second.entries();
+            const engine::InputScript::Entry* current = nullptr;
+            for (const auto& e : entries)
+                if (e.time <= from) current = &e;
+            auto write = [&](float t, const engine::InputScript::Entry* e) {
+                std::string state = e && (e->left || e->right) ? std::string(e->left ? "L" : "") + (e->right ? "R" : "") : "-";
+                int n = std::snprintf(line, sizeof line, "%.4f %s", t, state.c_str());
+                for (int k = 0; e && k < e->positions; ++k)
+                    n += std::snprintf(line + n, sizeof line - n, " %d,%d", static_cast<int>(e->position[k].x),
+                                       static_cast<int>(e->position[k].y));
+                out += line;
+                out += '\n';
+            };
+            write(from, current);
+            for (const auto& e : entries)
+                if (e.time > from && e.time <= to) write(e.time, &e);
+        }
+        return out;
+    }
 
     /// Runs frames until `done` holds (checked after each frame) or `seconds` of real time pass.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
@@ -101,7 +137,7 @@ public:
         const float now = world.engine().time.unscaledTime;
         char text[96];
         std::snprintf(text, sizeof text, "%.4f L %d,%d\n%.4f -\n", now + 0.001f, x, y, now + 3 * kDt + 0.001f);
-        input().SetScript(engine::InputScript::Parse(text, "tap on " + control->Path()));
+        Play(engine::InputScript::Parse(text, "tap on " + control->Path()));
         // Stops right after a scene change, before the new scene's first frame, so a proof can start there.
         const std::string before = scene();
         for (int i = 0; i < 5 && scene() == before; ++i) world.Frames(1, kDt);
@@ -131,6 +167,8 @@ public:
     std::function<void()> onFrame;
 
 private:
+    std::vector<std::pair<float, engine::InputScript>> played_;  // (run time when set, script)
+
     static engine::InputModule::Options ScriptSource() {
         engine::InputModule::Options o;
         o.source = engine::InputModule::Source::Script;
