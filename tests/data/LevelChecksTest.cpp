@@ -31,7 +31,7 @@
 #include "game/menus/PogoSpawner.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/DeathBounds.h"
-#include "tests/data/ProofReplay.h"
+#include "tests/support/LevelRun.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -320,9 +320,9 @@ TEST_P(ShippedLevel, GeometryIsSound) {
 }
 
 TEST_P(ShippedLevel, ProofFinishesInGoldWithAtMostTwoDeaths) {
-    test::ProofReplay replay;
-    const test::ProofResult r = replay.Ride(GetParam(), 120);
-    ASSERT_TRUE(r.readable) << "no proof at " << test::ProofReplay::ProofPath(GetParam());
+    test::LevelRun run;
+    const test::ProofResult r = run.Ride(GetParam(), 120);
+    ASSERT_TRUE(r.readable) << "no proof at " << test::LevelRun::ProofPath(GetParam());
     ASSERT_TRUE(r.finished) << "the proof of " << GetParam() << " stops short of the line; the rider is at x = "
                             << r.lastX;
     RecordProperty("proofTime", std::to_string(r.time));

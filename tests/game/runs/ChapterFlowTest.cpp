@@ -17,7 +17,7 @@
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
 #include "game/menus/LevelButton.h"
-#include "tests/game/runs/LevelRun.h"
+#include "tests/support/LevelRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,8 +43,7 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         ASSERT_EQ(run.scene(), level);
         run.PlayProof(level);
         ASSERT_TRUE(run.RunUntil([&] { return FinishScreen(run) != nullptr; }, 120))
-            << "the proof of " << level << " did not reach the finish line; the rider is at x = "
-            << game::PogoSpawner::Instance->SelectedPogoInstance->transform().position().x << ", clock "
+            << "the proof of " << level << " did not reach the finish line; the rider is at x = " << run.riderX() << ", clock "
             << run.level()->CurrentTime;
         ASSERT_NE(run.level(), nullptr);
         EXPECT_EQ(run.level()->levelIndex, n);

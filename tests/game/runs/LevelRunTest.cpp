@@ -11,7 +11,7 @@
 #include "game/levels/IntroController.h"
 #include "game/levels/LevelFinish.h"
 #include "game/player/PogoController.h"
-#include "tests/game/runs/LevelRun.h"
+#include "tests/support/LevelRun.h"
 
 namespace {
 

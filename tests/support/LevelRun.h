@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -13,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/MedalStatus.h"
 #include "game/levels/UiActions.h"
@@ -27,6 +30,16 @@
 #include "tests/support/GameWorld.h"
 
 namespace test {
+
+/// How a proof's ride went.
+struct ProofResult {
+    bool readable = false;  // the proof file exists and parses
+    bool finished = false;  // the finish screen opened
+    float time = 0;         // the level clock when it did
+    int deaths = 0;         // death sounds played on the way
+    int coins = 0;          // coins picked up on the way
+    float lastX = 0;        // where the rider was at the end
+};
 
 class LevelRun {
 public:
@@ -41,11 +54,13 @@ public:
         game::MedalStatus::Instance = nullptr;
     }
 
+    static std::string ProofPath(const std::string& level) {
+        return std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";
+    }
     /// A committed proof with every time moved `offset` seconds later: a proof counts from its scene's
     /// load, the input clock from the start of the run.
     static engine::InputScript Proof(const std::string& level, float offset) {
-        const std::string path = std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";
-        return engine::InputScript::Load(path).Shifted(offset);
+        return engine::InputScript::Load(ProofPath(level)).Shifted(offset);
     }
 
     /// Starts replaying a level's proof from the next frame; call right after the level has loaded.
@@ -85,6 +100,29 @@ public:
                 if (e.time > from && e.time <= to) write(e.time, &e);
         }
         return out;
+    }
+
+    /// Loads `level`, plays its proof and rides until the finish screen opens or `limit` seconds pass.
+    ProofResult Ride(const std::string& level, float limit) {
+        ProofResult r;
+        world.Load(level);
+        if (!std::filesystem::exists(ProofPath(level))) return r;
+        PlayProof(level);
+        r.readable = true;
+        r.finished = RunUntil([&] { return world.engine().FindComponent<game::FinishCanvas>() != nullptr; }, limit);
+        if (game::LevelManager* lm = game::LevelManager::Instance.Get()) {
+            r.time = lm->CurrentTime;
+            r.coins = lm->CoinsCollected;
+        }
+        r.deaths = world.runtime().audio().PlayCount("death");
+        r.lastX = riderX();
+        return r;
+    }
+
+    /// Where the rider is (0 without one).
+    float riderX() {
+        auto* s = game::PogoSpawner::Instance.Get();
+        return s && s->SelectedPogoInstance ? s->SelectedPogoInstance->transform().position().x : 0.0f;
     }
 
     /// Runs frames until `done` holds (checked after each frame) or `seconds` of real time pass.
