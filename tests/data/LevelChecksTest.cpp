@@ -286,13 +286,7 @@ std::vector<std::string> EndMarkerProblems(engine::Engine& e) {
     return {};
 }
 
-class ShippedLevel : public ::testing::TestWithParam<std::string> {
-protected:
-    void TearDown() override {
-        game::PogoSpawner::Instance = nullptr;
-        game::LevelManager::Instance = nullptr;
-    }
-};
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedLevel, HasOneOfEachManagerAndMedalTimesInOrder) {
     test::GameWorld w;
@@ -382,8 +376,6 @@ TEST(LevelChecks, EachRuleRejectsALevelThatBreaksIt) {
         ASSERT_EQ(b.check(w.engine()), std::vector<std::string>{}) << b.scene << " passes as shipped";
         b.breakIt(w.engine());
         EXPECT_NE(b.check(w.engine()), std::vector<std::string>{});
-        game::PogoSpawner::Instance = nullptr;
-        game::LevelManager::Instance = nullptr;
     }
 }
 

@@ -6,12 +6,7 @@
 #include <filesystem>
 
 #include "game/GameComponents.h"
-#include "game/core/AudioManager.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/core/MusicPlayer.h"
-#include "game/menus/PogoSpawner.h"
-#include "game/player/CameraController.h"
-#include "game/player/FollowerUI.h"
 
 namespace test {
 namespace {
@@ -40,12 +35,6 @@ GameWorld::GameWorld(std::string dataDir, engine::InputModule::Options input) : 
 
 GameWorld::~GameWorld() {
     runtime_.reset();
-    // Singletons that live across scene loads point into this world; the next test starts clean.
-    game::AudioManager::Instance = nullptr;
-    game::MusicPlayer::Instance = nullptr;
-    game::PogoSpawner::Instance = nullptr;
-    game::CameraController::Instance = nullptr;
-    game::FollowerUI::Instance = nullptr;
     game::GameDataTarvo::UseStore(nullptr);
     store_.reset();
     engine::Log::RemoveSink(sink_);

@@ -46,13 +46,6 @@ public:
     static constexpr float kDt = 1.0f / 60.0f;
 
     LevelRun() : world("", ScriptSource()) {}
-    ~LevelRun() {
-        game::PogoSpawner::Instance = nullptr;
-        game::FollowerUI::Instance = nullptr;
-        game::CameraController::Instance = nullptr;
-        game::LevelManager::Instance = nullptr;
-        game::MedalStatus::Instance = nullptr;
-    }
 
     static std::string ProofPath(const std::string& level) {
         return std::string(SPRINGLINE_SOURCE_DIR) + "/data/proofs/" + level + ".txt";

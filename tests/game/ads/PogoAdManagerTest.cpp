@@ -26,11 +26,6 @@ namespace {
 // The shipped main menu: its AdManager, result screen and placeholder advert.
 class Adverts : public ::testing::Test {
 protected:
-    ~Adverts() override {
-        w.reset();
-        PogoAdManager::Instance = nullptr;
-        game::PogoSpawner::Instance = nullptr;
-    }
     /// The menu with the fake service (default) or the local one.
     void Open(bool local = false, bool offline = false, int coins = 10) {
         w.reset();

@@ -17,10 +17,6 @@ protected:
         game::GameDataTarvo::SetLevelsFinished(25);
         world->Load("EndlessMode");
     }
-    void TearDown() override {
-        world.reset();
-        game::EndlessModeManager::Instance = nullptr;
-    }
     game::EndlessModeManager& M() { return *game::EndlessModeManager::Instance; }
     std::unique_ptr<test::GameWorld> world;
 };

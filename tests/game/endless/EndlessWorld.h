@@ -35,10 +35,6 @@ struct Records {
 class EndlessWorld : public ::testing::Test {
 protected:
     void SetUp() override { world = std::make_unique<test::GameWorld>(DataDir()); }
-    void TearDown() override {
-        world.reset();
-        game::EndlessModeManager::Instance = nullptr;
-    }
 
     /// Stores the records and 25 finished levels, then loads the endless scene with gravity off.
     void Load(Records r = {}, int levelsFinished = 25, const char* scene = "Endless") {

@@ -113,8 +113,7 @@ TEST_F(LevelFinishTest, SavesOnlyABetterResultAndBanksMedalAndPickedUpCoins) {
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Fresh();
         const std::string name = "Level" + std::to_string(c.level);
         if (c.stored.Medal != Medal::None) GameDataTarvo::SetLevelBestResult(name, c.stored);
         GameDataTarvo::AddPlayerCoins(100);
@@ -144,8 +143,7 @@ TEST_F(LevelFinishTest, LevelsFinishedRisesOnlyWithAHigherLevel) {
     const std::tuple<int, int, int> cases[] = {{0, 3, 3}, {2, 3, 3}, {3, 3, 3}, {7, 3, 7}, {24, 25, 25}};
     for (auto [before, level, after] : cases) {
         SCOPED_TRACE(testing::Message() << before << " then level " << level);
-        TearDown();
-        SetUp();
+        Fresh();
         GameDataTarvo::SetLevelsFinished(before);
         Load("Level3");
         Frames(1);
@@ -192,8 +190,7 @@ TEST_F(LevelFinishTest, SilverAndBronzeFinishesPickTheirMedalWithoutApplause) {
     const std::pair<float, const char*> cases[] = {{10, "Silver"}, {20, "Bronze"}};
     for (auto [time, medal] : cases) {
         SCOPED_TRACE(medal);
-        TearDown();
-        SetUp();
+        Fresh();
         Load("Level3");
         Frames(1);
         FinishAt(time);
@@ -251,8 +248,7 @@ TEST_F(LevelFinishTest, TheEndlessNoticeShowsOnlyWhileLevel25IsTheFurthestFinish
     const Case cases[] = {{25, 24, true}, {25, 25, true}, {25, 26, false}, {25, 40, false}, {24, 23, false}, {26, 25, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " after " << c.finishedBefore);
-        TearDown();
-        SetUp();
+        Fresh();
         GameDataTarvo::SetLevelsFinished(c.finishedBefore);
         Load("Level3");
         Frames(1);
@@ -326,7 +322,6 @@ TEST(TotalTimeLabel, SumsTheStoredBestTimesOfAllLevels) {
         for (auto [level, time] : c.best) GameDataTarvo::SetLevelBestResult("Level" + std::to_string(level), {time, Medal::Bronze});
         w.Load("Meadow");
         EXPECT_EQ(w.engine().Find("Totals")->Get<engine::Text>()->text, c.shown);
-        game::LevelManager::Instance = nullptr;
     }
 }
 

@@ -29,11 +29,11 @@ constexpr float kStep = 0.02f;  // one frame = one physics step
 
 class LevelWorld : public ::testing::Test {
 protected:
-    void SetUp() override { world = std::make_unique<test::GameWorld>(DataDir()); }
-    void TearDown() override {
+    void SetUp() override { Fresh(); }
+    /// A new world on a new save (the old one goes first: it owns the store the accessors use).
+    void Fresh() {
         world.reset();
-        game::LevelManager::Instance = nullptr;
-        game::MedalStatus::Instance = nullptr;
+        world = std::make_unique<test::GameWorld>(DataDir());
     }
 
     /// Loads a scene with gravity off, so the rider hangs where it is put.

@@ -105,8 +105,7 @@ TEST_F(ScreensTest, NextLevelLoadsTheFollowingSceneAndLeavesTheTimeScale) {
     const Case cases[] = {{9, "Level10"}, {10, "Chapter2Intro"}, {40, "Chapter5Intro"}, {49, "Level50"}, {50, "Level3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        TearDown();
-        SetUp();
+        SetUp();  // a new world on Level3
         BecomeLevel(c.level);
         E().time.timeScale = 0.5f;
         Ui().LoadNextLevel();
@@ -129,8 +128,7 @@ TEST_F(ScreensTest, TheFinishScreensButtonsGoThroughTheScenesUiActions) {
 }
 
 TEST_F(ScreensTest, TheTutorialTimerCountsOnlyScaledTime) {
-    TearDown();
-    world = std::make_unique<test::GameWorld>(DataDir());
+    Fresh();
     Load("Level3");
     Find("Ui")->Get<game::TutorialAfterSeconds>()->seconds = 2;  // before its first frame
     Ui().Pause();

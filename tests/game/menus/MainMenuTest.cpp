@@ -39,10 +39,6 @@ bool SameColor(const engine::Color& a, const engine::Color& b) {
 class MainMenu : public ::testing::Test {
 protected:
     MainMenu() : w(std::make_unique<test::GameWorld>()) {}
-    ~MainMenu() override {
-        w.reset();
-        game::PogoSpawner::Instance = nullptr;
-    }
     /// A new launch on a new save (the old world goes first: it owns the store the accessors use).
     void Fresh() {
         w.reset();

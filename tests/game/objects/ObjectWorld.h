@@ -26,12 +26,6 @@ constexpr float kStep = 0.02f;  // one frame = one physics step
 
 class ObjectWorld : public ::testing::Test {
 protected:
-    void TearDown() override {
-        world.reset();
-        game::PogoSpawner::Instance = nullptr;
-        game::CameraController::Instance = nullptr;
-        game::FollowerUI::Instance = nullptr;
-    }
 
     /// Loads "sandbox/<scene>"; `gravity` false floats every body where it is.
     void Load(const std::string& scene, bool gravity = true) {

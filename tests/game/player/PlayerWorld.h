@@ -28,12 +28,6 @@ constexpr float kStep = 0.02f;  // one frame = one physics step
 
 class PlayerWorld : public ::testing::Test {
 protected:
-    void TearDown() override {
-        world.reset();
-        game::PogoSpawner::Instance = nullptr;
-        game::CameraController::Instance = nullptr;
-        game::FollowerUI::Instance = nullptr;
-    }
 
     /// Loads a scene; `gravity` false floats everything (the pogo hangs where it spawned).
     void Load(const std::string& scene, bool gravity = false) {

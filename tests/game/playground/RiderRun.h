@@ -42,11 +42,6 @@ public:
         checkpoint = pogo->lastCheckpoint;
         lastY = pogo->transform().position().y;
     }
-    ~RiderRun() {
-        game::PogoSpawner::Instance = nullptr;
-        game::FollowerUI::Instance = nullptr;
-        game::CameraController::Instance = nullptr;
-    }
 
     float time() const { return static_cast<float>(frame) * kDt; }
     engine::Vec3 position() const { return pogo->transform().position(); }
