@@ -325,6 +325,9 @@ TEST_P(ShippedLevel, ProofFinishesInGoldWithAtMostTwoDeaths) {
     EXPECT_LT(r.time, game::LevelManager::Instance->goldTime) << "gold must be reachable";
     EXPECT_GT(r.time, 20.0f) << "a real ride, not a shortcut";
     EXPECT_LE(r.deaths, 2);
+    // Checkpoints are spaced so that a death costs about 15 s of riding at most.
+    RecordProperty("longestStretch", std::to_string(r.longestStretch));
+    EXPECT_LE(r.longestStretch, 16.0f) << "a stretch with no checkpoint";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(Levels()),

@@ -3,6 +3,7 @@
 // the moment their scene loads, and taps on-screen buttons where a player would, through the touch
 // input and the UI, so every step goes through the same bindings as in a window.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include "game/levels/MedalStatus.h"
 #include "game/levels/UiActions.h"
 #include "game/menus/PogoSpawner.h"
+#include "game/player/Checkpoint.h"
+#include "game/player/PogoController.h"
 #include "game/player/CameraController.h"
 #include "game/player/FollowerUI.h"
 #include "tests/support/GameWorld.h"
@@ -39,6 +42,7 @@ struct ProofResult {
     int deaths = 0;         // death sounds played on the way
     int coins = 0;          // coins picked up on the way
     float lastX = 0;        // where the rider was at the end
+    float longestStretch = 0;  // most level-clock seconds ridden with no checkpoint reached (what a death can cost)
 };
 
 class LevelRun {
@@ -102,10 +106,31 @@ public:
         if (!std::filesystem::exists(ProofPath(level))) return r;
         PlayProof(level);
         r.readable = true;
-        r.finished = RunUntil([&] { return world.engine().FindComponent<game::FinishCanvas>() != nullptr; }, limit);
+        // A stretch starts at the start line, at each new checkpoint and at each respawn, and ends at the
+        // next one, at a death or at the finish line.
+        float stretchStart = 0;
+        bool wasDead = false;
+        const game::Checkpoint* checkpoint = nullptr;
+        r.finished = RunUntil(
+            [&] {
+                auto* lm = game::LevelManager::Instance.Get();
+                auto* spawner = game::PogoSpawner::Instance.Get();
+                game::PogoController* pogo = spawner ? spawner->SelectedPogoController.Get() : nullptr;
+                if (!lm || !pogo) return false;
+                const float now = lm->CurrentTime;
+                if (pogo->isDead != wasDead || pogo->lastCheckpoint.Get() != checkpoint) {
+                    if (!wasDead) r.longestStretch = std::max(r.longestStretch, now - stretchStart);
+                    stretchStart = now;
+                    wasDead = pogo->isDead;
+                    checkpoint = pogo->lastCheckpoint.Get();
+                }
+                return world.engine().FindComponent<game::FinishCanvas>() != nullptr;
+            },
+            limit);
         if (game::LevelManager* lm = game::LevelManager::Instance.Get()) {
             r.time = lm->CurrentTime;
             r.coins = lm->CoinsCollected;
+            if (r.finished) r.longestStretch = std::max(r.longestStretch, r.time - stretchStart);
         }
         r.deaths = world.runtime().audio().PlayCount("death");
         r.lastX = riderX();
