@@ -4,12 +4,9 @@
 // input and the UI, so every step goes through the same bindings as in a window.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +20,9 @@
 #include "engine/ui/Text.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/MedalStatus.h"
-#include "game/levels/UiActions.h"
 #include "game/menus/PogoSpawner.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/PogoController.h"
-#include "game/player/CameraController.h"
-#include "game/player/FollowerUI.h"
 #include "tests/support/GameWorld.h"
 
 namespace test {

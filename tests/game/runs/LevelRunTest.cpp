@@ -10,6 +10,8 @@
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/IntroController.h"
 #include "game/levels/LevelFinish.h"
+#include "game/levels/MedalStatus.h"
+#include "game/levels/UiActions.h"
 #include "game/player/PogoController.h"
 #include "tests/support/LevelRun.h"
 
