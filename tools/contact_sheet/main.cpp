@@ -30,16 +30,11 @@
 #include "engine/sdk/Sdks.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
-#include "game/core/AudioManager.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/core/MusicPlayer.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
 #include "game/levels/LevelManager.h"
-#include "game/levels/MedalStatus.h"
 #include "game/menus/PogoSpawner.h"
-#include "game/player/CameraController.h"
-#include "game/player/FollowerUI.h"
 #include "tools/contact_sheet/SheetImage.h"
 
 namespace fs = std::filesystem;
@@ -71,17 +66,6 @@ std::string Fixed(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%.1f", v);
     return b;
-}
-
-/// Singletons that outlive a scene point into the runtime that made them; forget them before the next.
-void ForgetSingletons() {
-    game::AudioManager::Instance = nullptr;
-    game::MusicPlayer::Instance = nullptr;
-    game::PogoSpawner::Instance = nullptr;
-    game::CameraController::Instance = nullptr;
-    game::FollowerUI::Instance = nullptr;
-    game::LevelManager::Instance = nullptr;
-    game::MedalStatus::Instance = nullptr;
 }
 
 Shot Capture(engine::Runtime& rt, std::string label) {
@@ -139,7 +123,6 @@ LevelShots ShootLevel(const std::string& dataDir, const std::string& level, cons
         }
     }
     game::GameDataTarvo::UseStore(nullptr);
-    ForgetSingletons();
     return out;
 }
 

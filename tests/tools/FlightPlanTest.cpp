@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/data/DataError.h"
+#include "tools/pilot/FlightPlan.h"
+
+namespace {
+
+using tools::FlightPlan;
+
+TEST(FlightPlan, ReadsLeansBoostsAndTapsAndAnswersByPosition) {
+    const FlightPlan p = FlightPlan::Parse(
+        "# a comment line\n"
+        "lean 120 -8      # later lines may come first\n"
+        "lean -11.5\n"
+        "\n"
+        "boost 40 52\n"
+        "tap 2.5 640,600\n",
+        "test.plan");
+    EXPECT_FLOAT_EQ(p.LeanAt(-5), -11.5f);
+    EXPECT_FLOAT_EQ(p.LeanAt(119.9f), -11.5f);
+    EXPECT_FLOAT_EQ(p.LeanAt(120), -8);
+    EXPECT_FALSE(p.BoostAt(39.9f));
+    EXPECT_TRUE(p.BoostAt(40));
+    EXPECT_FALSE(p.BoostAt(52)) << "ranges end before their second x";
+    ASSERT_EQ(p.taps.size(), 1u);
+    EXPECT_EQ(p.taps[0].x, 640);
+    EXPECT_EQ(p.taps[0].y, 600);
+
+    // What the search varies, and the text it prints, which reads back the same.
+    const FlightPlan v = FlightPlan::Parse(p.Varied(-1, 2.5f).Text(), "varied");
+    EXPECT_FLOAT_EQ(v.LeanAt(0), -12.5f);
+    EXPECT_FLOAT_EQ(v.LeanAt(130), -9);
+    EXPECT_TRUE(v.BoostAt(54)) << "the boost range moved 2.5 m on";
+    EXPECT_FALSE(v.BoostAt(41));
+    EXPECT_EQ(v.taps.size(), 1u);
+}
+
+TEST(FlightPlan, BadLinesAreRefusedNamingFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected;  // in the message
+    };
+    const Case cases[] = {
+        {"lean -10\nboost 5\n", "plan:2: "},
+        {"lean -10\nboost 9 3\n", "boost range 9 to 3 is empty"},
+        {"lean ten\n", "\"ten\" is not a number of degrees"},
+        {"lean -10\nlean -12\n", "plan:2: a second start lean"},
+        {"lean -10\ntap 1.0 640\n", "\"640\" is not a pixel x,y"},
+        {"lean -10\ntap -1 5,5\n", "not a time"},
+        {"lean -10\nhop 3\n", "cannot read \"hop 3\""},
+        {"boost 1 2\n", "no start lean"},
+        {"lean nan\n", "not a number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            FlightPlan::Parse(c.text, "plan");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const engine::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(FlightPlan::Load("/no/such/folder/Level1.plan"), engine::DataError);
+}
+
+}  // namespace

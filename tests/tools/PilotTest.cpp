@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/core/GameDataTarvo.h"
+#include "tools/pilot/FlightPlan.h"
+#include "tools/pilot/Pilot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
+
+tools::PilotOptions Options(float limit = 120) {
+    tools::PilotOptions o;
+    o.dataDir = kData;
+    o.limit = limit;
+    return o;
+}
+
+/// A proof's touches without its comment lines.
+std::string Touches(const fs::path& proof) {
+    std::ifstream in(proof);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') out += line + "\n";
+    return out;
+}
+
+// A plan is the source of the proof beside it: after a change to the track or the rider, fly it again
+// (build/tools/pilot/pilot LevelN --out data/proofs/LevelN.txt) and set the medal times from the ride.
+TEST(Pilot, EveryPlanFliesTheProofBesideIt) {
+    int plans = 0;
+    for (const auto& entry : fs::directory_iterator(kData + "/proofs")) {
+        if (entry.path().extension() != ".plan") continue;
+        ++plans;
+        const std::string level = entry.path().stem().string();
+        SCOPED_TRACE(level);
+        const tools::Flight f = tools::Fly(level, tools::FlightPlan::Load(entry.path().string()), Options());
+        EXPECT_TRUE(f.finished) << "furthest x " << f.furthestX;
+        EXPECT_LE(f.deaths, 2);
+        fs::path proof = entry.path();
+        proof.replace_extension(".txt");
+        EXPECT_EQ(f.script, Touches(proof)) << "the plan no longer flies " << proof.filename() << "; fly it again";
+    }
+    EXPECT_GT(plans, 0);
+    EXPECT_EQ(game::GameDataTarvo::store(), nullptr) << "a flight leaves no save in use";
+}
+
+TEST(Pilot, BoostRangesAndTapsAreWhatGetARideThrough) {
+    // Level3 jumps gaps too wide for a hop: its plan rides it in under 30 s, without the boosts not in 45.
+    tools::FlightPlan noBoosts = tools::FlightPlan::Load(kData + "/proofs/Level3.plan");
+    noBoosts.boosts.clear();
+    const tools::Flight grounded = tools::Fly("Level3", noBoosts, Options(45));
+    EXPECT_FALSE(grounded.finished);
+
+    // Level1 freezes under its tutorial until GOT IT! is tapped.
+    tools::FlightPlan noTap = tools::FlightPlan::Load(kData + "/proofs/Level1.plan");
+    noTap.taps.clear();
+    const tools::Flight frozen = tools::Fly("Level1", noTap, Options(20));
+    EXPECT_FALSE(frozen.finished);
+    EXPECT_LT(frozen.time, 3) << "the level clock stood still under the tutorial";
+}
+
+}  // namespace

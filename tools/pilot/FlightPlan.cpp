@@ -1,0 +1,133 @@
+#include "tools/pilot/FlightPlan.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/data/DataError.h"
+
+namespace tools {
+
+namespace {
+
+constexpr float kFromStart = -std::numeric_limits<float>::infinity();
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool Number(std::string_view word, float& out) {
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+bool Pixel(std::string_view word, int& x, int& y) {
+    const size_t comma = word.find(',');
+    if (comma == std::string_view::npos) return false;
+    const auto a = std::from_chars(word.data(), word.data() + comma, x);
+    const auto b = std::from_chars(word.data() + comma + 1, word.data() + word.size(), y);
+    return a.ec == std::errc() && a.ptr == word.data() + comma && b.ec == std::errc() &&
+           b.ptr == word.data() + word.size() && x >= 0 && y >= 0;
+}
+
+}  // namespace
+
+FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
+    FlightPlan plan;
+    bool hasStart = false;
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const std::vector<std::string_view> w = Words(line);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            throw engine::DataError(fmt::format("{}:{}: {} (expected \"lean [x] <degrees>\", \"boost <x0> <x1>\" or "
+                                                "\"tap <seconds> <x>,<y>\")",
+                                                source, number, what));
+        };
+        float a = 0, b = 0;
+        if (w[0] == "lean" && w.size() == 2) {
+            if (!Number(w[1], a)) fail(fmt::format("\"{}\" is not a number of degrees", w[1]));
+            if (hasStart) fail("a second start lean");
+            plan.leans.push_back({kFromStart, a});
+            hasStart = true;
+        } else if (w[0] == "lean" && w.size() == 3) {
+            if (!Number(w[1], a) || !Number(w[2], b)) fail("lean needs an x and degrees, both numbers");
+            plan.leans.push_back({a, b});
+        } else if (w[0] == "boost" && w.size() == 3) {
+            if (!Number(w[1], a) || !Number(w[2], b)) fail("boost needs two x values");
+            if (!(a < b)) fail(fmt::format("boost range {} to {} is empty", a, b));
+            plan.boosts.push_back({a, b});
+        } else if (w[0] == "tap" && w.size() == 3) {
+            Tap t{};
+            if (!Number(w[1], t.time) || t.time < 0) fail(fmt::format("\"{}\" is not a time in seconds", w[1]));
+            if (!Pixel(w[2], t.x, t.y)) fail(fmt::format("\"{}\" is not a pixel x,y", w[2]));
+            plan.taps.push_back(t);
+        } else {
+            fail(fmt::format("cannot read \"{}\"", line));
+        }
+    }
+    if (!hasStart) throw engine::DataError(source + ": no start lean (a \"lean <degrees>\" line)");
+    std::stable_sort(plan.leans.begin(), plan.leans.end(), [](const Lean& l, const Lean& r) { return l.fromX < r.fromX; });
+    std::stable_sort(plan.taps.begin(), plan.taps.end(), [](const Tap& l, const Tap& r) { return l.time < r.time; });
+    return plan;
+}
+
+FlightPlan FlightPlan::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw engine::DataError("cannot read flight plan " + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Parse(s.str(), path);
+}
+
+float FlightPlan::LeanAt(float x) const {
+    float target = 0;
+    for (const Lean& l : leans)
+        if (x >= l.fromX) target = l.degrees;
+    return target;
+}
+
+bool FlightPlan::BoostAt(float x) const {
+    return std::any_of(boosts.begin(), boosts.end(), [x](const Range& r) { return x >= r.fromX && x < r.toX; });
+}
+
+FlightPlan FlightPlan::Varied(float degrees, float metres) const {
+    FlightPlan out = *this;
+    for (Lean& l : out.leans) l.degrees += degrees;
+    for (Range& r : out.boosts) {
+        r.fromX += metres;
+        r.toX += metres;
+    }
+    return out;
+}
+
+std::string FlightPlan::Text() const {
+    std::string out;
+    for (const Lean& l : leans)
+        out += std::isinf(l.fromX) ? fmt::format("lean {:g}\n", l.degrees) : fmt::format("lean {:g} {:g}\n", l.fromX, l.degrees);
+    for (const Range& r : boosts) out += fmt::format("boost {:g} {:g}\n", r.fromX, r.toX);
+    for (const Tap& t : taps) out += fmt::format("tap {:g} {},{}\n", t.time, t.x, t.y);
+    return out;
+}
+
+}  // namespace tools

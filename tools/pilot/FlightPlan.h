@@ -1,0 +1,52 @@
+#pragma once
+// What the pilot is told about a level: how far to lean along the track, where to boost, and which
+// on-screen buttons to tap. One instruction per line; '#' starts a comment.
+//
+//     lean -11.5          lean target in degrees from the start (negative leans forward, to the right)
+//     lean 120 -8         a new target from x = 120 on (instructions sorted by x)
+//     boost 40 52         boost while the rider's x is in [40, 52)
+//     tap 2.55 640,640    a tap at 2.55 s after the scene loads, on pixel (640, 640) from the top left
+//
+// A plan lives beside the proof it makes: data/proofs/<Level>.plan.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+struct FlightPlan {
+    struct Lean {
+        float fromX;    // applies from this x on
+        float degrees;  // the body's z angle to hold
+    };
+    struct Range {
+        float fromX, toX;
+    };
+    struct Tap {
+        float time;  // unscaled seconds after the load
+        int x, y;    // pixels, top left
+    };
+
+    /// The first entry starts at -infinity (the plain "lean A" line); later ones are sorted by x.
+    std::vector<Lean> leans;
+    std::vector<Range> boosts;
+    std::vector<Tap> taps;
+
+    /// Parses plan text; `source` names it in messages. Throws engine::DataError naming the line.
+    static FlightPlan Parse(std::string_view text, const std::string& source);
+    /// Reads and parses a file. Throws engine::DataError when it cannot be read or is malformed.
+    static FlightPlan Load(const std::string& path);
+
+    /// The lean target at `x`.
+    float LeanAt(float x) const;
+    /// Whether `x` lies in a boost range.
+    bool BoostAt(float x) const;
+    /// A copy with every lean target `degrees` further and every boost range moved `metres` along x
+    /// (what the pilot's search varies).
+    FlightPlan Varied(float degrees, float metres) const;
+    /// The plan in the format Parse reads.
+    std::string Text() const;
+};
+
+}  // namespace tools
