@@ -8,6 +8,7 @@
 #include "game/core/GameDataTarvo.h"
 #include "tools/pilot/FlightPlan.h"
 #include "tools/pilot/Pilot.h"
+#include "tools/pilot/Search.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ TEST(Pilot, BoostRangesAndTapsAreWhatGetARideThrough) {
     const tools::Flight frozen = tools::Fly("Level1", noTap, Options(20));
     EXPECT_FALSE(frozen.finished);
     EXPECT_LT(frozen.time, 3) << "the level clock stood still under the tutorial";
+}
+
+TEST(Pilot, SearchMendsAPlanThatBoostsTooLate) {
+    // Level3's boosts 3 m late: the rider stalls under the first cliff; moved back, it rides through.
+    const tools::FlightPlan late = tools::FlightPlan::Load(kData + "/proofs/Level3.plan").Varied(0, 3);
+    const tools::Flight stalled = tools::Fly("Level3", late, Options(40));
+    ASSERT_FALSE(tools::Proves(stalled));
+    const tools::SearchResult found = tools::Search("Level3", late, Options(40), nullptr, 0);
+    EXPECT_TRUE(tools::Proves(found.flight)) << "furthest x " << found.flight.furthestX;
+    ASSERT_EQ(found.plan.boosts.size(), late.boosts.size());
+    EXPECT_LT(found.plan.boosts[0].fromX, late.boosts[0].fromX);
+    EXPECT_GT(found.flights, 1);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 //
 //   PLAN      the flight plan (format in FlightPlan.h); default <data>/proofs/LEVEL.plan
 //   --out     write the touches as an input script (the proof), e.g. data/proofs/LEVEL.txt
-//   --search  also fly the plan with every lean target up to 1.5 degrees either way and every boost
-//             range up to 2 m either way, and keep the fastest ride that finishes with at most two
-//             deaths; the plan that made it is printed, to be saved over PLAN
+//   --search  look for a better plan near PLAN (see Search.h) and fly that; the plan is printed, to be
+//             saved over PLAN
 //   --trace   print the rider's state every half second
 //
 // It prints how the ride went and the medal times the README's rule gives for it. Exit status: 0 when
@@ -14,19 +13,20 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "tools/pilot/FlightPlan.h"
 #include "tools/pilot/Pilot.h"
+#include "tools/pilot/Search.h"
 
 namespace {
 
-constexpr int kMaxDeaths = 2;
+namespace fs = std::filesystem;
 
 int Usage(const std::string& why) {
     if (!why.empty()) std::cerr << "pilot: " << why << "\n";
@@ -39,11 +39,6 @@ std::string MedalTimes(float proof) {
     const float gold = std::ceil(proof * 1.08f * 2) / 2;
     const float silver = std::round(gold * 1.4f * 2) / 2;
     return fmt::format("goldTime {:g}, silverTime {:g}", gold, silver);
-}
-
-bool Better(const tools::Flight& a, const std::optional<tools::Flight>& best) {
-    if (!a.finished || a.deaths > kMaxDeaths) return false;
-    return !best || a.time < best->time;
 }
 
 }  // namespace
@@ -96,40 +91,31 @@ int main(int argc, char** argv) {
         options.limit = limit;
         if (trace) options.trace = [](const std::string& line) { std::cerr << "  " << line << "\n"; };
 
-        std::optional<tools::Flight> best;
-        tools::FlightPlan bestPlan = plan;
-        std::string variation;
-        tools::Flight first = tools::Fly(level, plan, options);
-        std::cout << fmt::format("{} by {}: {} in {:.2f} s, {} deaths, furthest x {:.1f}\n", level, planPath,
-                                 first.finished ? "finished" : "did not finish", first.time, first.deaths, first.furthestX);
-        if (Better(first, best)) best = first;
+        tools::SearchResult best;
         if (search) {
-            options.trace = nullptr;
-            for (float degrees = -1.5f; degrees <= 1.51f; degrees += 0.5f)
-                for (float metres : {-2.0f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 2.0f}) {
-                    if (degrees == 0 && metres == 0) continue;
-                    const tools::FlightPlan varied = plan.Varied(degrees, metres);
-                    tools::Flight f = tools::Fly(level, varied, options);
-                    if (!Better(f, best)) continue;
-                    best = std::move(f);
-                    bestPlan = varied;
-                    variation = fmt::format("leans {:+g} degrees, boosts {:+g} m", degrees, metres);
-                }
+            best = tools::Search(level, plan, options, [](const std::string& line) { std::cout << "  " << line << "\n"; });
+        } else {
+            best.plan = plan;
+            best.flight = tools::Fly(level, plan, options);
+            best.flights = 1;
         }
-        if (!best) {
-            std::cout << "no ride finished with at most " << kMaxDeaths << " deaths\n";
+        const tools::Flight& f = best.flight;
+        std::cout << fmt::format("{} by {}{}: {} in {:.2f} s, {} deaths, furthest x {:.1f}\n", level, planPath,
+                                 search ? fmt::format(" and {} variations", best.flights - 1) : "",
+                                 f.finished ? "finished" : "did not finish", f.time, f.deaths, f.furthestX);
+        if (!tools::Proves(f)) {
+            std::cout << "no ride finished with at most two deaths\n";
             return 1;
         }
-        std::cout << fmt::format("best: {:.2f} s, {} deaths{} -> {}\n", best->time, best->deaths,
-                                 variation.empty() ? "" : " (" + variation + ")", MedalTimes(best->time));
-        if (!variation.empty()) std::cout << "its plan:\n" << bestPlan.Text();
+        std::cout << "medal times for it: " << MedalTimes(f.time) << "\n";
+        if (search) std::cout << "its plan:\n" << best.plan.Text();
         if (!out.empty()) {
             std::ofstream file(out, std::ios::binary);
             file << "# " << level << " from its load to the finish line, flown by tools/pilot"
-                 << (variation.empty() ? "" : " (" + variation + " from its plan)") << "; "
-                 << fmt::format("{:.2f} s, {} deaths", best->time, best->deaths) << ",\n"
+                 << (search ? " (a plan its search found)" : " from " + fs::path(planPath).filename().string()) << "; "
+                 << fmt::format("{:.2f} s, {} deaths,", f.time, f.deaths) << "\n"
                  << "# played headless at 60 frames per second.\n"
-                 << best->script;
+                 << f.script;
             if (!file) throw std::runtime_error("cannot write " + out);
             std::cout << "wrote " << out << "\n";
         }
