@@ -33,7 +33,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kLookAhead = 0.15f;      // seconds of spin counted into the tilt
 constexpr float kDeadband = 2.0f;        // degrees either side of the target left alone
 constexpr float kBoostWithin = 25.0f;    // degrees from the target inside which boosting helps
-constexpr float kBoostMinVy = -1.0f;     // m/s; boosting while dropping faster wastes fuel
+constexpr float kBoostMinVy = 0.0f;     // m/s; boost only on the way up, where it adds to the hop
 constexpr int kTapFrames = 3;
 constexpr float kStuckAfter = 1.0f;  // seconds without 0.5 m of progress before it boosts out of trouble
 constexpr float kProgress = 0.5f;

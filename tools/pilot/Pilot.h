@@ -5,7 +5,7 @@
 // Each frame it looks at where the rider's tilt is heading (angle plus a 0.15 s look ahead at the spin)
 // and taps back against it: right when it would pass the plan's lean target by more than 2 degrees,
 // left when it would fall short. Inside a boost range it holds both touches while there is fuel, the
-// rider is not dropping fast and it sits within 25 degrees of the target; it does the same when it has
+// rider is rising and it sits within 25 degrees of the target; it does the same when it has
 // made no headway for a second (stuck under a step). While the game is frozen (a tutorial or pause
 // screen) it lets go, and it makes the plan's taps.
 

@@ -63,12 +63,6 @@ SearchResult Search(const std::string& level, const FlightPlan& start, const Pil
     for (int round = 0; round < rounds; ++round) {
         bool improved = false;
         const FlightPlan base = s.result().plan;
-        for (size_t i = 0; i < base.leans.size(); ++i)
-            for (float d : {-2.0f, -1.0f, -0.5f, 0.5f, 1.0f, 2.0f}) {
-                FlightPlan p = s.result().plan;
-                p.leans[i].degrees += d;
-                improved |= s.Try(p, fmt::format("lean {} {:+g} degrees", i + 1, d));
-            }
         for (size_t i = 0; i < base.boosts.size(); ++i)
             for (int end = 0; end < 2; ++end)
                 for (float m : {-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f}) {
