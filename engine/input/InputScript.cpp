@@ -76,8 +76,11 @@ void InputScript::ContactsAt(float t, int w, int h, std::vector<Contact>& out) c
     out.clear();
     // Last line whose time has been reached (small tolerance for the float clock).
     auto it = std::upper_bound(entries_.begin(), entries_.end(), t + 1e-4f, [](float v, const Entry& e) { return v < e.time; });
-    if (it == entries_.begin()) return;
-    const Entry& e = *(it - 1);
+    if (it != entries_.begin()) ContactsOf(*(it - 1), w, h, out);
+}
+
+void InputScript::ContactsOf(const Entry& e, int w, int h, std::vector<Contact>& out) {
+    out.clear();
     int k = 0;
     if (e.left) {
         Vec2 p = k < e.positions ? e.position[k] : Vec2(static_cast<float>(w / 4), static_cast<float>(h / 2));
@@ -97,15 +100,27 @@ std::string InputScript::StateOf(std::span<const Touch> touches, int w) {
 }
 
 std::string InputScript::FormatLine(float t, std::span<const Touch> touches, int w) {
-    std::string line = fmt::format("{:.3f} {}", t, StateOf(touches, w));
-    // Positions in letter order: for two touches the left-most counts as "L".
-    size_t n = std::min<size_t>(2, touches.size());
-    size_t first = 0;
-    if (n == 2 && touches[1].position.x < touches[0].position.x) first = 1;
-    for (size_t i = 0; i < n; ++i) {
-        const Touch& tt = touches[(first + i) % n];
-        line += fmt::format(" {},{}", static_cast<int>(std::lround(tt.position.x)), static_cast<int>(std::lround(tt.position.y)));
+    Entry e;
+    e.positions = static_cast<int>(std::min<size_t>(2, touches.size()));
+    if (e.positions == 1) {
+        e.left = StateOf(touches, w) == "L";
+        e.right = !e.left;
+        e.position[0] = touches[0].position;
+    } else if (e.positions == 2) {
+        // Positions in letter order: the left-most counts as "L".
+        const bool swap = touches[1].position.x < touches[0].position.x;
+        e.left = e.right = true;
+        e.position[0] = touches[swap ? 1 : 0].position;
+        e.position[1] = touches[swap ? 0 : 1].position;
     }
+    return FormatLine(t, e);
+}
+
+std::string InputScript::FormatLine(float t, const Entry& e) {
+    std::string line = fmt::format("{:.3f} {}{}", t, e.left ? "L" : "", e.right ? "R" : "");
+    if (!e.left && !e.right) line += '-';
+    for (int i = 0; i < e.positions; ++i)
+        line += fmt::format(" {},{}", static_cast<int>(std::lround(e.position[i].x)), static_cast<int>(std::lround(e.position[i].y)));
     return line;
 }
 

@@ -38,7 +38,8 @@ public:
         /// Explicit positions, per touch in letter order (count 0..2).
         int positions = 0;
         /// Pixel positions of the first `positions` touches.
-        Vec2 position[2];
+        Vec2 position[2] = {Vec2(0, 0), Vec2(0, 0)};
+        friend bool operator==(const Entry&, const Entry&) = default;
     };
 
     /// Parses script text; `source` names it in messages. Throws DataError with the line number.
@@ -48,6 +49,8 @@ public:
 
     /// Contacts held at unscaled time `t` on a screen of the given size (ids 1 for L, 2 for R).
     void ContactsAt(float t, int screenWidth, int screenHeight, std::vector<Contact>& out) const;
+    /// The contacts one line holds, as above.
+    static void ContactsOf(const Entry& entry, int screenWidth, int screenHeight, std::vector<Contact>& out);
     const std::vector<Entry>& entries() const { return entries_; }
     /// A copy with every line `seconds` later: a run recorded from its scene's start, replayed from a
     /// scene opened later in the run.
@@ -59,6 +62,8 @@ public:
     static std::string StateOf(std::span<const Touch> touches, int screenWidth);
     /// One script line for these touches at time `t`, positions included ("1.250 LR 300,360 900,360").
     static std::string FormatLine(float t, std::span<const Touch> touches, int screenWidth);
+    /// One script line for a parsed entry at time `t` (its positions only when it has them).
+    static std::string FormatLine(float t, const Entry& entry);
 
 private:
     std::vector<Entry> entries_;

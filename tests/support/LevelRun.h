@@ -66,7 +66,6 @@ public:
     /// same run from it.
     std::string Transcript() const {
         std::string out;
-        char line[96];
         for (size_t i = 0; i < played_.size(); ++i) {
             // A script set between frames acts from the next frame; its first line sits half a frame on,
             // after everything the one before it still showed.
@@ -76,18 +75,9 @@ public:
             const engine::InputScript::Entry* current = nullptr;
             for (const auto& e : entries)
                 if (e.time <= from) current = &e;
-            auto write = [&](float t, const engine::InputScript::Entry* e) {
-                std::string state = e && (e->left || e->right) ? std::string(e->left ? "L" : "") + (e->right ? "R" : "") : "-";
-                int n = std::snprintf(line, sizeof line, "%.4f %s", t, state.c_str());
-                for (int k = 0; e && k < e->positions; ++k)
-                    n += std::snprintf(line + n, sizeof line - n, " %d,%d", static_cast<int>(e->position[k].x),
-                                       static_cast<int>(e->position[k].y));
-                out += line;
-                out += '\n';
-            };
-            write(from, current);
+            out += engine::InputScript::FormatLine(from, current ? *current : engine::InputScript::Entry{}) + "\n";
             for (const auto& e : entries)
-                if (e.time > from && e.time <= to) write(e.time, &e);
+                if (e.time > from && e.time <= to) out += engine::InputScript::FormatLine(e.time, e) + "\n";
         }
         return out;
     }

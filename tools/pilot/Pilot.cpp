@@ -11,6 +11,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/input/InputModule.h"
+#include "engine/input/InputScript.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/sdk/Sdks.h"
 #include "engine/sdk/SocialNetwork.h"
@@ -66,10 +67,7 @@ float Tilt(const game::PogoController& pogo) {
     return a > 180 ? a - 360 : a;
 }
 
-struct Touches {
-    std::string state = "-";  // as the script writes it
-    std::vector<engine::Contact> contacts;
-};
+using Touches = engine::InputScript::Entry;
 
 Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stuck) {
     Touches t;
@@ -79,18 +77,13 @@ Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stu
     const float angle = Tilt(pogo);
     const float target = plan.LeanAt(x);
     const float heading = angle + body->angularVelocity * kLookAhead;
-    const engine::Contact left{1, {kWidth / 4.0f, kHeight / 2.0f}}, right{2, {kWidth * 3 / 4.0f, kHeight / 2.0f}};
     if ((plan.BoostAt(x) || stuck) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
-        std::fabs(angle - target) < kBoostWithin) {
-        t.state = "LR";
-        t.contacts = {left, right};
-    } else if (heading > target + kDeadband) {
-        t.state = "R";
-        t.contacts = {right};
-    } else if (heading < target - kDeadband) {
-        t.state = "L";
-        t.contacts = {left};
-    }
+        std::fabs(angle - target) < kBoostWithin)
+        t.left = t.right = true;
+    else if (heading > target + kDeadband)
+        t.right = true;
+    else if (heading < target - kDeadband)
+        t.left = true;
     return t;
 }
 
@@ -124,7 +117,8 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
     sdks.social->Init([] {});  // as a launch does; the finish line reports to it
     rt.engine.LoadSceneNow(level);
 
-    std::string written = "-";
+    Touches written;  // nothing held
+    std::vector<engine::Contact> contacts;
     float progressX = -1e9f, progressAt = 0;
     bool wasDead = false;
     float nextTrace = 0;
@@ -139,8 +133,9 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
         while (tap < plan.taps.size() && next >= plan.taps[tap].time + kTapFrames * kDt) ++tap;
         if (tap < plan.taps.size() && next >= plan.taps[tap].time) {
             const FlightPlan::Tap& p = plan.taps[tap];
-            t.state = fmt::format("L {},{}", p.x, p.y);
-            t.contacts = {{1, {static_cast<float>(p.x), static_cast<float>(p.y)}}};
+            t.left = true;
+            t.positions = 1;
+            t.position[0] = engine::Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
         } else if (pogo && !pogo->isDead && rt.engine.time.timeScale > 0) {
             const float x = pogo->transform().position().x;
             if (x > progressX + kProgress) {
@@ -149,11 +144,12 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
             }
             t = Steer(*pogo, plan, now - progressAt > kStuckAfter);
         }
-        if (t.state != written) {
-            flight.script += fmt::format("{:.3f} {}\n", next - kLineLead, t.state);
-            written = t.state;
+        if (!(t == written)) {
+            flight.script += engine::InputScript::FormatLine(next - kLineLead, t) + "\n";
+            written = t;
         }
-        rt.input().SetContacts(t.contacts);
+        engine::InputScript::ContactsOf(t, kWidth, kHeight, contacts);
+        rt.input().SetContacts(contacts);
         rt.engine.Frame(kDt);
 
         pogo = Rider();  // the frame may have replaced it
@@ -178,7 +174,8 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
             nextTrace = now + 0.5f;
         }
     }
-    if (written != "-") flight.script += fmt::format("{:.3f} -\n", rt.engine.time.unscaledTime + kDt - kLineLead);
+    if (!(written == Touches{}))
+        flight.script += engine::InputScript::FormatLine(rt.engine.time.unscaledTime + kDt - kLineLead, Touches{}) + "\n";
     return flight;
 }
 

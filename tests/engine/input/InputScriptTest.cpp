@@ -78,6 +78,14 @@ TEST(InputScript, FormattedLinesReadBackAsTheSameTouches) {
     EXPECT_EQ(back[1].position, Vec2(900, 200));
     EXPECT_EQ(InputScript::StateOf(std::span(touches).first(1), 1280), "R");
     EXPECT_EQ(InputScript::StateOf({}, 1280), "-");
+    EXPECT_EQ(InputScript::FormatLine(2, {}, 1280), "2.000 -");
+
+    // Parsed lines write back as they were read.
+    for (const char* text : {"0.500 -", "1.000 L", "1.500 R 900,360", "2.250 LR 100,650 900,200"}) {
+        const InputScript s = InputScript::Parse(text, "x");
+        ASSERT_EQ(s.entries().size(), 1u);
+        EXPECT_EQ(InputScript::FormatLine(s.entries()[0].time, s.entries()[0]), text);
+    }
 }
 
 }  // namespace
