@@ -15,6 +15,18 @@ constexpr int kMaxTiles = 4096;
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+/// Puts a rectangle's corners in order (x0 <= x1, y0 <= y1), flipping its texture coordinates with them.
+void Upright(float& x0, float& y0, float& x1, float& y1, Vec2& uv0, Vec2& uv1) {
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(uv0.x, uv1.x);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+        std::swap(uv0.y, uv1.y);
+    }
+}
+
 }  // namespace
 
 Rgba8 Rgba8::From(const Color& c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
@@ -122,23 +134,22 @@ void DrawList::AddRectUnclipped(float x0, float y0, float x1, float y1, const Ve
     c.minAlpha = std::min(c.minAlpha, color.a);
 }
 
+void DrawList::VisibleArea(int& x0, int& y0, int& x1, int& y1) const {
+    x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+    if (!clipped_) return;
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+}
+
 void DrawList::AddRect(float x0, float y0, float x1, float y1, const Vec2& uvA, const Vec2& uvB, Rgba8 color) {
     Vec2 uv0 = uvA, uv1 = uvB;
-    if (x1 < x0) {
-        std::swap(x0, x1);
-        std::swap(uv0.x, uv1.x);
-    }
-    if (y1 < y0) {
-        std::swap(y0, y1);
-        std::swap(uv0.y, uv1.y);
-    }
-    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(width_), cy1 = static_cast<float>(height_);
-    if (clipped_) {
-        cx0 = std::max(cx0, static_cast<float>(clip_.x));
-        cy0 = std::max(cy0, static_cast<float>(clip_.y));
-        cx1 = std::min(cx1, static_cast<float>(clip_.x + clip_.w));
-        cy1 = std::min(cy1, static_cast<float>(clip_.y + clip_.h));
-    }
+    Upright(x0, y0, x1, y1, uv0, uv1);
+    int vx0, vy0, vx1, vy1;
+    VisibleArea(vx0, vy0, vx1, vy1);
+    const float cx0 = static_cast<float>(vx0), cy0 = static_cast<float>(vy0), cx1 = static_cast<float>(vx1),
+                cy1 = static_cast<float>(vy1);
     if (x1 <= cx0 || x0 >= cx1 || y1 <= cy0 || y0 >= cy1 || x1 - x0 <= 0 || y1 - y0 <= 0) return;
     auto lerpU = [&](float x) { return uv0.x + (uv1.x - uv0.x) * (x - x0) / (x1 - x0); };
     auto lerpV = [&](float y) { return uv0.y + (uv1.y - uv0.y) * (y - y0) / (y1 - y0); };
@@ -151,23 +162,13 @@ void DrawList::AddRect(float x0, float y0, float x1, float y1, const Vec2& uvA, 
 
 void DrawList::AddTiledRect(float x0, float y0, float x1, float y1, const Vec2& uvA, const Vec2& uvB, Rgba8 color) {
     Vec2 uv0 = uvA, uv1 = uvB;
-    if (x1 < x0) {
-        std::swap(x0, x1);
-        std::swap(uv0.x, uv1.x);
-    }
-    if (y1 < y0) {
-        std::swap(y0, y1);
-        std::swap(uv0.y, uv1.y);
-    }
+    Upright(x0, y0, x1, y1, uv0, uv1);
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
     // Clip to the screen first so only visible repeats are cut.
-    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(width_), cy1 = static_cast<float>(height_);
-    if (clipped_) {
-        cx0 = std::max(cx0, static_cast<float>(clip_.x));
-        cy0 = std::max(cy0, static_cast<float>(clip_.y));
-        cx1 = std::min(cx1, static_cast<float>(clip_.x + clip_.w));
-        cy1 = std::min(cy1, static_cast<float>(clip_.y + clip_.h));
-    }
+    int vx0, vy0, vx1, vy1;
+    VisibleArea(vx0, vy0, vx1, vy1);
+    const float cx0 = static_cast<float>(vx0), cy0 = static_cast<float>(vy0), cx1 = static_cast<float>(vx1),
+                cy1 = static_cast<float>(vy1);
     float nx0 = std::max(x0, cx0), nx1 = std::min(x1, cx1), ny0 = std::max(y0, cy0), ny1 = std::min(y1, cy1);
     if (nx1 <= nx0 || ny1 <= ny0) return;
     const float du = (uv1.x - uv0.x) / (x1 - x0), dv = (uv1.y - uv0.y) / (y1 - y0);
@@ -212,13 +213,8 @@ void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> tr
             AddIndices(base + triangles[t], base + triangles[t + 1], base + triangles[t + 2]);
         return;
     }
-    int cx0 = 0, cy0 = 0, cx1 = width_, cy1 = height_;
-    if (clipped_) {
-        cx0 = std::max(cx0, clip_.x);
-        cy0 = std::max(cy0, clip_.y);
-        cx1 = std::min(cx1, clip_.x + clip_.w);
-        cy1 = std::min(cy1, clip_.y + clip_.h);
-    }
+    int cx0, cy0, cx1, cy1;
+    VisibleArea(cx0, cy0, cx1, cy1);
     spans_.clear();
     // Pixels whose centres lie inside a triangle, row by row (half-open, so shared edges meet exactly).
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {

@@ -127,6 +127,8 @@ public:
 private:
     DrawCommand& Current();
     void AddRectUnclipped(float x0, float y0, float x1, float y1, const Vec2& uv0, const Vec2& uv1, Rgba8 color);
+    /// The pixels that may be drawn: the target, cut to the clip rectangle when one is set.
+    void VisibleArea(int& x0, int& y0, int& x1, int& y1) const;
     struct PolyVertex {
         Vec2 p, uv;
         Vec4 c;
