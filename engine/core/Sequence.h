@@ -49,6 +49,8 @@ private:
 
 /// `co_await Wait(s)`: resume once `s` seconds of scaled time have passed (at the earliest next frame).
 struct Wait {
+    // A constructor, not an aggregate: Clang 14 refuses parenthesised aggregate initialisation.
+    explicit Wait(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const;
@@ -64,6 +66,7 @@ struct NextFrame {
 
 /// `co_await WaitUntil(pred)`: resume in the first sequence phase where `pred()` is true.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(Sequence::Handle h) const;
