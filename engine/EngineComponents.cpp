@@ -5,6 +5,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/track/Track.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
     RegisterUiComponents(registry);
+    registry.Register<Track>("Track");
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderModule.h"
+#include "engine/track/TrackStyle.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ Runtime::Runtime(const RuntimeOptions& options, const std::function<void(Compone
     RegisterRenderAssets(assets, options.dataDir);
     AddAudioAssets(assets, *audio_, options.dataDir);
     AddAnimationAssets(assets, registry, options.dataDir);
+    AddTrackStyles(assets, options.dataDir);
 
     auto loader = std::make_unique<DataLoader>(options.dataDir, registry, assets);
     loader_ = loader.get();

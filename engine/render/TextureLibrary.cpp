@@ -1,11 +1,10 @@
 #include "engine/render/TextureLibrary.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/data/AssetLibrary.h"
-#include "engine/data/DataError.h"
 #include "engine/render/Font.h"
+#include "engine/render/JsonRead.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
@@ -16,43 +15,19 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+using jsonread::Fail;
+using jsonread::ReadColor;
+using jsonread::ReadFloat;
+using jsonread::ReadVec2;
 
 std::shared_ptr<const Texture> Builtin(const Texture& t) { return std::shared_ptr<const Texture>(&t, [](const Texture*) {}); }
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
-
-Color ReadColor(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) Fail(where, "expected a colour [r, g, b] or [r, g, b, a]");
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) Fail(where, "colour components must be numbers");
-        c[i] = v[i].get<float>();
-    }
-    return {c[0], c[1], c[2], c[3]};
-}
-
-Vec2 ReadVec2(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(where, "expected [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-float ReadFloat(const json& v, const std::string& where) {
-    if (!v.is_number()) Fail(where, "expected a number");
-    return v.get<float>();
-}
 
 }  // namespace
 
 TextureLibrary::TextureLibrary(const std::string& dataDir) : dataDir_(dataDir) {
     file_ = dataDir + "/assets/textures.json";
     if (!std::filesystem::exists(file_)) return;
-    std::ifstream in(file_);
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw DataError(file_ + ": not valid JSON: " + e.what());
-    }
+    const json doc = jsonread::ReadFile(file_);
     auto collect = [&](const char* key, auto& into) {
         auto it = doc.find(key);
         if (it == doc.end()) return;

@@ -9,6 +9,7 @@
 #include "game/scenery/DynamicFogChanger.h"
 #include "game/scenery/FollowUV.h"
 #include "game/scenery/InitialPositionOffset.h"
+#include "game/scenery/ParallaxLayer.h"
 #include "game/scenery/Rotate.h"
 #include "game/scenery/ScrollUV.h"
 #include "game/scenery/SpawnOnDisable.h"
@@ -29,6 +30,7 @@ void RegisterSceneryComponents(engine::ComponentRegistry& r) {
     r.Register<DestroySelfChance>("DestroySelfChance");
     r.Register<SpawnOnDisable>("SpawnOnDisable");
     r.Register<InitialPositionOffset>("InitialPositionOffset");
+    r.Register<ParallaxLayer>("ParallaxLayer");
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "game/scenery/FollowUV.h"
+#include "game/scenery/ParallaxLayer.h"
 #include "game/scenery/ScrollUV.h"
 #include "tests/game/scenery/SceneryWorld.h"
 
@@ -136,18 +137,26 @@ TEST_P(BackdropTest, LayersScrollAndSlideWithTheCamera) {
     engine::Object& cam = E().CreateObject("Rig");
     engine::Object* backdrop = E().Spawn(*E().sceneSource()->FindTemplate(name), &cam);
     ASSERT_NE(backdrop, nullptr);
+    // A layer shows depth either by sliding its texture or by moving itself against the camera.
     const auto follows = backdrop->GetAllInChildren<game::FollowUV>();
     const auto scrolls = backdrop->GetAllInChildren<game::ScrollUV>();
-    ASSERT_GE(follows.size(), 2u);
-    ASSERT_GE(scrolls.size(), 1u);
+    const auto layers = backdrop->GetAllInChildren<game::ParallaxLayer>();
+    ASSERT_GE(follows.size() + layers.size(), 2u);
     Frames(1);
     std::vector<engine::Vec2> f0, s0;
+    std::vector<engine::Vec3> l0;
     for (auto* f : follows) f0.push_back(f->offset);
     for (auto* s : scrolls) s0.push_back(s->offset);
+    for (auto* l : layers) l0.push_back(l->transform().position());
     cam.transform().SetPosition({10, 0, 0});
     Frames(30);
     for (size_t i = 0; i < follows.size(); ++i) EXPECT_GT(follows[i]->offset.x, f0[i].x) << follows[i]->object().name();
     for (size_t i = 0; i < scrolls.size(); ++i) EXPECT_NE(scrolls[i]->offset, s0[i]) << scrolls[i]->object().name();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const float moved = layers[i]->transform().position().x - l0[i].x;
+        EXPECT_GT(moved, 0) << layers[i]->object().name() << " follows the camera";
+        EXPECT_LT(moved, 10) << layers[i]->object().name() << " but lags behind it";
+    }
     EXPECT_FALSE(world->Logged("error"));
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// A piece of ground described by its line and a style name. When it wakes it builds what the style
+// asks for, once: the collider along the line (solid from above; with `sides`, also down both ends and
+// solid from both faces), the fill mesh down to `bottom`, and, as children, the edge band ("Edge"),
+// pit shading ("Pits") and end walls ("LeftWall", "RightWall"). Nothing of it runs per frame.
+//
+// Data: points ([x, y] list, left to right; at least 2), style (a name from
+// data/assets/track-styles.json), closed (false: the points are a closed outline, e.g. a floating
+// island, solid from outside), bottom (-14: local y of the fill's bottom, open tracks), sides (false),
+// walls (true: place the style's end walls).
+
+#include <vector>
+
+#include "engine/data/Schema.h"
+#include "engine/track/TrackStyle.h"
+
+namespace engine {
+
+class Track : public Component {
+public:
+    /// The ground's line in local units.
+    std::vector<Vec2> points;
+    /// How the track looks and what it is made of.
+    Asset<TrackStyle> style;
+    /// The points are a closed outline instead of a line.
+    bool closed = false;
+    /// Open tracks: local y that the fill (and `sides`) reach down to.
+    float bottom = -14;
+    /// Open tracks: the collider also runs down both ends to `bottom`.
+    bool sides = false;
+    /// Open tracks: build the style's end walls.
+    bool walls = true;
+
+    static void Describe(Schema<Track>& s);
+    void Awake() override;
+
+    /// The fill outline: the line closed down to `bottom` (open) or the points themselves (closed).
+    std::vector<Vec2> FillOutline() const;
+    /// The x spans and heights of the pits in the line: {left x, right x, floor y, rim y}.
+    std::vector<Vec4> Pits() const;
+
+private:
+    void BuildEdge(const TrackStyle& s);
+    void BuildPits(const TrackStyle& s);
+    void BuildWalls(const TrackStyle& s);
+};
+
+}  // namespace engine

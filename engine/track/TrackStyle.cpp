@@ -1,0 +1,139 @@
+#include "engine/track/TrackStyle.h"
+
+#include <filesystem>
+#include <map>
+
+#include "engine/data/AssetLibrary.h"
+#include "engine/render/JsonRead.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+using namespace jsonread;
+
+// Every key a part may hold; anything else is a typo worth naming.
+void CheckKeys(const json& part, const std::string& where, std::initializer_list<const char*> known) {
+    if (!part.is_object()) Fail(where, "expected an object");
+    for (auto& [key, v] : part.items()) {
+        bool ok = false;
+        std::string list;
+        for (const char* k : known) {
+            ok = ok || key == k;
+            list += list.empty() ? k : std::string(", ") + k;
+        }
+        if (!ok) Fail(where, "unknown key \"" + key + "\" (expected " + list + ")");
+    }
+}
+
+// A part that is present is on unless it says "enabled": false.
+bool ReadEnabled(const json& part, const std::string& where) {
+    auto it = part.find("enabled");
+    return it == part.end() || ReadBool(*it, where + ".enabled");
+}
+
+template <class F> void IfKey(const json& o, const char* key, const std::string& where, F&& read) {
+    if (auto it = o.find(key); it != o.end()) read(*it, where + "." + key);
+}
+
+// A style with "base" starts as its base (recursively) and replaces what it lists, part by part.
+json Resolve(const std::map<std::string, json, std::less<>>& all, const std::string& name, const std::string& file,
+             std::vector<std::string>& chain) {
+    const json& own = all.at(name);
+    auto base = own.find("base");
+    if (base == own.end()) return own;
+    const std::string where = file + ": style \"" + name + "\".base";
+    if (!base->is_string()) Fail(where, "expected a style name");
+    const std::string b = base->get<std::string>();
+    if (!all.count(b)) Fail(where, "no style named \"" + b + "\"");
+    for (const std::string& c : chain)
+        if (c == b) Fail(where, "the style \"" + b + "\" is its own base");
+    chain.push_back(b);
+    json merged = Resolve(all, b, file, chain);
+    merged.merge_patch(own);
+    merged.erase("base");
+    return merged;
+}
+
+std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, const std::string& where, AssetLibrary& assets) {
+    CheckKeys(d, where, {"name", "base", "friction", "bounciness", "fill", "edge", "walls", "pit"});
+    auto s = std::make_shared<TrackStyle>();
+    s->name = name;
+    IfKey(d, "friction", where, [&](const json& v, const std::string& at) { s->friction = ReadFloat(v, at); });
+    IfKey(d, "bounciness", where, [&](const json& v, const std::string& at) { s->bounciness = ReadFloat(v, at); });
+    IfKey(d, "fill", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"top", "bottom", "material", "uvScale", "sortingOrder"});
+        IfKey(p, "top", at, [&](const json& v, const std::string& w) { s->fill.top = ReadColor(v, w); });
+        IfKey(p, "bottom", at, [&](const json& v, const std::string& w) { s->fill.bottom = ReadColor(v, w); });
+        IfKey(p, "uvScale", at, [&](const json& v, const std::string& w) { s->fill.uvScale = ReadVec2(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->fill.sortingOrder = ReadInt(v, w); });
+        IfKey(p, "material", at, [&](const json& v, const std::string& w) {
+            if (!v.is_string()) Fail(w, "expected a material name");
+            s->fill.material = assets.Get<Material>(v.get<std::string>());
+            if (!s->fill.material) Fail(w, "no material named \"" + v.get<std::string>() + "\"");
+        });
+    });
+    IfKey(d, "edge", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "width", "top", "bottom", "sortingOrder"});
+        s->edge.enabled = ReadEnabled(p, at);
+        IfKey(p, "width", at, [&](const json& v, const std::string& w) { s->edge.width = ReadFloat(v, w); });
+        IfKey(p, "top", at, [&](const json& v, const std::string& w) { s->edge.top = s->edge.bottom = ReadColor(v, w); });
+        IfKey(p, "bottom", at, [&](const json& v, const std::string& w) { s->edge.bottom = ReadColor(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->edge.sortingOrder = ReadInt(v, w); });
+        if (s->edge.width <= 0) Fail(at + ".width", "must be more than 0");
+    });
+    IfKey(d, "walls", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "width", "height", "color", "sortingOrder"});
+        s->walls.enabled = ReadEnabled(p, at);
+        IfKey(p, "width", at, [&](const json& v, const std::string& w) { s->walls.width = ReadFloat(v, w); });
+        IfKey(p, "height", at, [&](const json& v, const std::string& w) { s->walls.height = ReadFloat(v, w); });
+        IfKey(p, "color", at, [&](const json& v, const std::string& w) { s->walls.color = ReadColor(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->walls.sortingOrder = ReadInt(v, w); });
+        if (s->walls.width <= 0 || s->walls.height <= 0) Fail(at, "width and height must be more than 0");
+    });
+    IfKey(d, "pit", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "top", "bottom", "sortingOrder"});
+        s->pit.enabled = ReadEnabled(p, at);
+        IfKey(p, "bottom", at, [&](const json& v, const std::string& w) { s->pit.bottom = s->pit.top = ReadColor(v, w); });
+        IfKey(p, "top", at, [&](const json& v, const std::string& w) { s->pit.top = ReadColor(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->pit.sortingOrder = ReadInt(v, w); });
+    });
+    return s;
+}
+
+}  // namespace
+
+void AddTrackStyles(AssetLibrary& assets, const std::string& dataDir) {
+    const std::string file = dataDir + "/assets/track-styles.json";
+    // Read once, on the first style asked for: runs that draw no track never touch the file.
+    auto entries = std::make_shared<std::map<std::string, json, std::less<>>>();
+    auto loaded = std::make_shared<bool>(false);
+    auto load = [file, entries, loaded] {
+        if (*loaded) return;
+        *loaded = true;
+        if (!std::filesystem::exists(file)) return;
+        const json doc = ReadFile(file);
+        if (!doc.is_object()) Fail(file, "expected an object with a \"styles\" list");
+        for (auto& [key, v] : doc.items())
+            if (key != "styles" && key != "format") Fail(file, "unknown key \"" + key + "\" (expected \"styles\")");
+        auto styles = doc.find("styles");
+        if (styles == doc.end() || !styles->is_array()) Fail(file, "expected a \"styles\" list");
+        for (size_t i = 0; i < styles->size(); ++i) {
+            const json& e = (*styles)[i];
+            const std::string where = file + ": styles[" + std::to_string(i) + "]";
+            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) Fail(where, "each style needs a \"name\" string");
+            if (!entries->emplace(e["name"].get<std::string>(), e).second)
+                Fail(where, "a second style named \"" + e["name"].get<std::string>() + "\"");
+        }
+    };
+    assets.AddProvider<TrackStyle>([file, entries, load, &assets](const std::string& name) -> std::shared_ptr<const TrackStyle> {
+        load();
+        if (!entries->count(name)) return nullptr;
+        std::vector<std::string> chain{name};
+        return Make(Resolve(*entries, name, file, chain), name, file + ": style \"" + name + "\"", assets);
+    });
+}
+
+}  // namespace engine
