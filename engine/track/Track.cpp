@@ -83,7 +83,9 @@ std::vector<Vec4> Track::Pits() const {
     return pits;
 }
 
-void Track::Awake() {
+void Track::Build() {
+    if (built_) return;
+    built_ = true;
     const std::string where = object().Path() + " › Track";
     if (!style) {
         Log::Error("{}.style: no track style (name one from data/assets/track-styles.json)", where);
@@ -130,16 +132,15 @@ void Track::BuildEdge(const TrackStyle& s) {
     MeshFilter& m = Attach<MeshFilter>(edge, [&](MeshFilter& f) {
         const size_t n = points.size();
         const size_t segments = closed ? n : n - 1;
-        // Which way is up along the outline: a closed outline wound clockwise has its outside on the
-        // left of each segment, so its upward faces run right to left.
+        // Which way is up along the outline: a closed outline wound counter-clockwise has its outside
+        // on the right of each segment, so its upward faces run right to left.
         float area = 0;
         if (closed)
             for (size_t i = 0; i < n; ++i) area += points[i].x * points[(i + 1) % n].y - points[(i + 1) % n].x * points[i].y;
-        const float dir = area < 0 ? -1.0f : 1.0f;
         const Vec2 drop{0, s.edge.width};
         for (size_t i = 0; i < segments; ++i) {
             Vec2 a = points[i], b = points[(i + 1) % n];
-            if (dir < 0) std::swap(a, b);
+            if (area > 0) std::swap(a, b);
             if (b.x - a.x <= kSteep) continue;
             AddQuad(f, a, b, a - drop, b - drop, s.edge.top, s.edge.bottom);
         }

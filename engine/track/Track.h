@@ -32,7 +32,10 @@ public:
     bool walls = true;
 
     static void Describe(Schema<Track>& s);
-    void Awake() override;
+    void Awake() override { Build(); }
+    /// Builds the parts now if they are not built yet; for owners that need them before the track's
+    /// own Awake (a parent wakes before its children).
+    void Build();
 
     /// The fill outline: the line closed down to `bottom` (open) or the points themselves (closed).
     std::vector<Vec2> FillOutline() const;
@@ -43,6 +46,7 @@ private:
     void BuildEdge(const TrackStyle& s);
     void BuildPits(const TrackStyle& s);
     void BuildWalls(const TrackStyle& s);
+    bool built_ = false;
 };
 
 }  // namespace engine

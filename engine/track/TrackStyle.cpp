@@ -38,6 +38,12 @@ template <class F> void IfKey(const json& o, const char* key, const std::string&
     if (auto it = o.find(key); it != o.end()) read(*it, where + "." + key);
 }
 
+// Two colours of a gradient where the second, when left out, is the first (a plain band).
+void ReadGradient(const json& part, const std::string& where, const char* first, const char* second, Color& a, Color& b) {
+    IfKey(part, first, where, [&](const json& v, const std::string& w) { a = b = ReadColor(v, w); });
+    IfKey(part, second, where, [&](const json& v, const std::string& w) { b = ReadColor(v, w); });
+}
+
 // A style with "base" starts as its base (recursively) and replaces what it lists, part by part.
 json Resolve(const std::map<std::string, json, std::less<>>& all, const std::string& name, const std::string& file,
              std::vector<std::string>& chain) {
@@ -79,8 +85,7 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
         CheckKeys(p, at, {"enabled", "width", "top", "bottom", "sortingOrder"});
         s->edge.enabled = ReadEnabled(p, at);
         IfKey(p, "width", at, [&](const json& v, const std::string& w) { s->edge.width = ReadFloat(v, w); });
-        IfKey(p, "top", at, [&](const json& v, const std::string& w) { s->edge.top = s->edge.bottom = ReadColor(v, w); });
-        IfKey(p, "bottom", at, [&](const json& v, const std::string& w) { s->edge.bottom = ReadColor(v, w); });
+        ReadGradient(p, at, "top", "bottom", s->edge.top, s->edge.bottom);
         IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->edge.sortingOrder = ReadInt(v, w); });
         if (s->edge.width <= 0) Fail(at + ".width", "must be more than 0");
     });
@@ -96,8 +101,7 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
     IfKey(d, "pit", where, [&](const json& p, const std::string& at) {
         CheckKeys(p, at, {"enabled", "top", "bottom", "sortingOrder"});
         s->pit.enabled = ReadEnabled(p, at);
-        IfKey(p, "bottom", at, [&](const json& v, const std::string& w) { s->pit.bottom = s->pit.top = ReadColor(v, w); });
-        IfKey(p, "top", at, [&](const json& v, const std::string& w) { s->pit.top = ReadColor(v, w); });
+        ReadGradient(p, at, "bottom", "top", s->pit.bottom, s->pit.top);
         IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->pit.sortingOrder = ReadInt(v, w); });
     });
     return s;

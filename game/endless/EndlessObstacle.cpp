@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
+#include "engine/track/Track.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/endless/EndlessMaterial.h"
 
@@ -17,6 +18,8 @@ void EndlessObstacle::Describe(engine::Schema<EndlessObstacle>& s) {
 void EndlessObstacle::Awake() {
     mainMeshRenderers.clear();
     secondaryMeshRenderers.clear();
+    // Tracks make their meshes when they wake, which is after this root: have them do it now.
+    for (engine::Track* track : object().GetAllInChildren<engine::Track>(true)) track->Build();
     Collect(object());
     if (!EndPoint) {
         for (engine::Object* child : object().children())

@@ -1,0 +1,204 @@
+// Tracks built from a line and a style: what each style part makes, that a style edit reaches every
+// track that names it and changes nothing else, and the errors a level maker meets.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Runtime.h"
+#include "engine/data/DataError.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/EdgeCollider2D.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/track/Track.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+constexpr const char* kStyles = R"({"styles": [
+  {"name": "Grass", "friction": 0.7,
+   "fill": {"top": [0, 1, 0], "bottom": [0.5, 0.25, 0]},
+   "edge": {"width": 0.5, "top": [0.2, 1, 0.2], "bottom": [0, 0.5, 0]},
+   "walls": {"width": 2, "height": 40, "color": [0.4, 0.3, 0.2]},
+   "pit": {"bottom": [0, 0, 0], "top": [0.2, 0.2, 0.2]}},
+  {"name": "Snow", "base": "Grass",
+   "fill": {"top": [1, 1, 1]},
+   "edge": {"top": [0.9, 0.95, 1]}},
+  {"name": "Ice", "base": "Snow", "friction": 0.05},
+  {"name": "Bare", "fill": {"top": [0.5, 0.5, 0.5]}}]})";
+
+// A line with a hill, a pit (drop to -6, floor, rise) and a step down at the end.
+constexpr const char* kLine = R"([[-10, 0], [0, 0], [2, 1], [4, 0], [8, 0], [8, -6], [12, -6], [12, 1], [20, 1], [20, 0], [30, 0]])";
+
+class TrackTest : public ::testing::Test {
+protected:
+    TrackTest() : dir_(fs::temp_directory_path() / ("springline-track-" + std::to_string(getpid()) + "-" + Name())) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "assets");
+        Write("build.json", R"({"scenes": ["T"]})");
+        Write("assets/track-styles.json", kStyles);
+    }
+    ~TrackTest() override { fs::remove_all(dir_); }
+
+    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+
+    /// Loads a scene whose objects are `objects` (JSON list items) in a fresh headless runtime.
+    Engine& Load(const std::string& objects) {
+        Write("scenes/T.json", R"({"objects": [)" + objects + "]}");
+        RuntimeOptions o;
+        o.dataDir = dir_.string();
+        rt_ = std::make_unique<Runtime>(o);
+        rt_->engine.LoadSceneNow("T");
+        return rt_->engine;
+    }
+    static std::string Ground(const std::string& style, const std::string& extra = "", const std::string& name = "Ground") {
+        return R"({"name": ")" + name + R"(", "components": [{"type": "Track", "style": ")" + style + "\", \"points\": " + kLine + extra + "}]}";
+    }
+    Object& Find(const std::string& path) {
+        const auto slash = path.find('/');
+        Object* root = rt_->engine.Find(path.substr(0, slash));
+        Object* o = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    static const Mesh& MeshOf(Object& o) { return *o.Get<MeshFilter>()->sharedMesh(); }
+
+    fs::path dir_;
+    std::unique_ptr<Runtime> rt_;
+};
+
+TEST_F(TrackTest, AnOpenLineBuildsItsColliderFillEdgePitAndWalls) {
+    Load(Ground("Grass"));
+    Object& g = Find("Ground");
+    const Track& track = *g.Get<Track>();
+    auto* edge = g.Get<EdgeCollider2D>();
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->points, track.points) << "the collider runs exactly along the line";
+    EXPECT_EQ(edge->solidSide, EdgeCollider2D::SolidSide::Above);
+    EXPECT_FLOAT_EQ(edge->friction, 0.7f);
+
+    const std::vector<Vec2> outline = g.Get<MeshFilter>()->outline;
+    ASSERT_EQ(outline.size(), track.points.size() + 2);
+    EXPECT_EQ(outline[outline.size() - 2], Vec2(30, -14)) << "the fill closes down to the default bottom";
+    EXPECT_EQ(outline.back(), Vec2(-10, -14));
+    const Mesh& fill = MeshOf(g);
+    EXPECT_EQ(fill.colors.front(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(fill.colors.back(), (Color{0.5f, 0.25f, 0, 1}));
+
+    // The edge band lies under every segment that faces up, never on the straight drops and rises.
+    const Mesh& band = MeshOf(Find("Ground/Edge"));
+    EXPECT_EQ(band.vertices.size(), 4u * 7);
+    for (const Vec3& v : band.vertices) EXPECT_GE(v.y, -6.5f - 1e-4f);
+
+    const std::vector<Vec4> pits = track.Pits();
+    ASSERT_EQ(pits.size(), 1u) << "the step down at x = 20 is no pit";
+    EXPECT_EQ(pits[0], Vec4(8, 12, -6, 0)) << "from the drop to the rise, floor to the lower rim";
+    Vec3 lo, hi;
+    ASSERT_TRUE(MeshOf(Find("Ground/Pits")).Bounds(lo, hi));
+    EXPECT_EQ(Vec2(lo), Vec2(8, -6));
+    EXPECT_EQ(Vec2(hi), Vec2(12, 0));
+
+    struct WallCase { const char* name; float x; };
+    for (const WallCase& w : {WallCase{"Ground/LeftWall", -11}, WallCase{"Ground/RightWall", 31}}) {
+        Object& wall = Find(w.name);
+        EXPECT_EQ(wall.transform().position(), Vec3(w.x, 6, 0)) << w.name << " stands on the bottom";
+        EXPECT_EQ(wall.Get<BoxCollider2D>()->size, Vec2(2, 40)) << w.name;
+        ASSERT_NE(wall.Get<SpriteRenderer>(), nullptr) << w.name;
+    }
+}
+
+TEST_F(TrackTest, AStyleEditReachesEveryTrackNamingItAndChangesOnlyWhatItStates) {
+    const std::string scene = Ground("Grass") + "," + Ground("Grass", R"(, "bottom": -20)", "Other");
+    struct Built { std::vector<Vec2> collider, outline; std::vector<Color> fill, edge; std::vector<Vec3> band; };
+    auto build = [&](const std::string& name) {
+        Object& g = Find(name);
+        return Built{g.Get<EdgeCollider2D>()->points, g.Get<MeshFilter>()->outline, MeshOf(g).colors,
+                     MeshOf(Find(name + "/Edge")).colors, MeshOf(Find(name + "/Edge")).vertices};
+    };
+    Load(scene);
+    const Built before[] = {build("Ground"), build("Other")};
+    // The same levels after one edit of the style file: a snowier top.
+    Write("assets/track-styles.json", std::string(kStyles).replace(std::string(kStyles).find("[0, 1, 0]"), 9, "[1, 1, 1]"));
+    Load(scene);
+    const Built after[] = {build("Ground"), build("Other")};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(after[i].collider, before[i].collider) << "geometry never moves with a look change";
+        EXPECT_EQ(after[i].outline, before[i].outline);
+        EXPECT_EQ(after[i].band, before[i].band);
+        EXPECT_EQ(after[i].edge, before[i].edge) << "the edge was not edited";
+        ASSERT_EQ(after[i].fill.size(), before[i].fill.size());
+        EXPECT_EQ(after[i].fill.front(), (Color{1, 1, 1, 1})) << "track " << i;
+        EXPECT_EQ(after[i].fill.back(), before[i].fill.back()) << "the bottom colour stays";
+    }
+}
+
+TEST_F(TrackTest, AVariantStyleStatesOnlyWhatDiffersFromItsBase) {
+    Load(Ground("Grass") + "," + Ground("Ice", "", "Rink"));
+    Object& grass = Find("Ground");
+    Object& ice = Find("Rink");
+    EXPECT_FLOAT_EQ(ice.Get<EdgeCollider2D>()->friction, 0.05f) << "its own friction";
+    EXPECT_EQ(MeshOf(ice).colors.front(), (Color{1, 1, 1, 1})) << "its base's top";
+    EXPECT_EQ(MeshOf(ice).colors.back(), MeshOf(grass).colors.back()) << "its base's base's bottom";
+    // Band vertices run bottom, bottom, top, top.
+    EXPECT_EQ(MeshOf(Find("Rink/Edge")).colors.front(), MeshOf(Find("Ground/Edge")).colors.front())
+        << "a part it names keeps the keys it leaves out";
+    EXPECT_EQ(MeshOf(Find("Rink/Edge")).colors.back(), (Color{0.9f, 0.95f, 1, 1}));
+}
+
+TEST_F(TrackTest, SidesClosedOutlinesAndStylesWithoutPartsBuildOnlyWhatTheyAsk) {
+    Load(Ground("Bare", R"(, "sides": true, "bottom": -12)") + "," +
+         R"({"name": "Island", "components": [{"type": "Track", "style": "Grass", "closed": true,
+             "points": [[0, 0], [6, 0], [6, 2], [0, 2]]}]})");
+    Object& g = Find("Ground");
+    const std::vector<Vec2>& c = g.Get<EdgeCollider2D>()->points;
+    ASSERT_EQ(c.size(), 13u);
+    EXPECT_EQ(c.front(), Vec2(-10, -12)) << "the collider comes up the left end";
+    EXPECT_EQ(c.back(), Vec2(30, -12)) << "and goes down the right end";
+    EXPECT_EQ(g.Get<EdgeCollider2D>()->solidSide, EdgeCollider2D::SolidSide::Both);
+    EXPECT_FLOAT_EQ(g.Get<EdgeCollider2D>()->friction, 0.4f) << "a style without friction keeps the collider default";
+    EXPECT_TRUE(g.children().empty()) << "no edge, pits or walls in a style without them";
+
+    Object& island = Find("Island");
+    EXPECT_TRUE(island.Get<EdgeCollider2D>()->loop);
+    EXPECT_EQ(island.Get<EdgeCollider2D>()->solidSide, EdgeCollider2D::SolidSide::Outside);
+    EXPECT_EQ(island.Get<MeshFilter>()->outline.size(), 4u) << "a closed outline is its own fill";
+    const Mesh& band = MeshOf(Find("Island/Edge"));
+    ASSERT_EQ(band.vertices.size(), 4u) << "only the top face of the island gets an edge band";
+    for (const Vec3& v : band.vertices) EXPECT_GE(v.y, 1.5f - 1e-4f);
+    EXPECT_EQ(island.FindChild("LeftWall"), nullptr) << "closed outlines have no end walls";
+}
+
+TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
+    struct Case { const char* scene; const char* styles; const char* expected; };
+    const Case cases[] = {
+        {"Grss", kStyles, "asset named \"Grss\""},
+        {"A", R"({"styles": [{"name": "A", "fill": {"top": [1, 1, 1], "color": [1, 0, 0]}}]})", "style \"A\".fill: unknown key \"color\""},
+        {"A", R"({"styles": [{"name": "A", "base": "B"}, {"name": "B", "base": "A"}]})", "is its own base"},
+        {"A", R"({"styles": [{"name": "A", "edge": {"width": 0}}]})", "style \"A\".edge.width: must be more than 0"},
+        {"A", R"({"styles": [{"name": "A"}, {"name": "A"}]})", "a second style named \"A\""},
+        {"A", R"({"styles": [{"name": "A", "fill": {"material": "Nope"}}]})", "no material named \"Nope\""},
+    };
+    for (const Case& c : cases) {
+        Write("assets/track-styles.json", c.styles);
+        try {
+            Load(Ground(c.scene));
+            ADD_FAILURE() << "loaded with " << c.styles;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            if (c.styles != kStyles) {
+                EXPECT_NE(std::string(e.what()).find("track-styles.json"), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+}  // namespace
