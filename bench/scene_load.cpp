@@ -4,12 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.h"
 #include "engine/core/Engine.h"
 #include "engine/data/DataLoader.h"
+#include "engine/sdk/FakeSdks.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/core/GameDataTarvo.h"
 
 namespace {
 
@@ -155,6 +164,25 @@ void BM_SpawnTemplate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpawnTemplate)->Unit(benchmark::kMicrosecond);
+
+// A shipped level loaded whole in the game's runtime, tracks and backdrop included, as a level start or a
+// restart does it. SPRINGLINE_BENCH_DATA points at another data folder (to compare two versions).
+void BM_ShippedLevelLoad(benchmark::State& state, const char* scene) {
+    RuntimeOptions o;
+    const char* data = std::getenv("SPRINGLINE_BENCH_DATA");
+    o.dataDir = data ? data : SPRINGLINE_SOURCE_DIR "/data";
+    const std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-load-" + std::to_string(getpid()) + ".db")).string();
+    KeyValueStore store(save);
+    game::GameDataTarvo::UseStore(&store);
+    Runtime rt(o, game::RegisterGameComponents);
+    rt.engine.AddModule<Sdks>(std::move(MakeFakeSdks().sdks));
+    rt.engine.LoadSceneNow(scene);  // templates compiled and assets made once, as after the first start
+    for (auto _ : state) rt.engine.LoadSceneNow(scene);
+    game::GameDataTarvo::UseStore(nullptr);
+    std::filesystem::remove(save);
+}
+BENCHMARK_CAPTURE(BM_ShippedLevelLoad, Level8, "Level8")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShippedLevelLoad, Level20, "Level20")->Unit(benchmark::kMillisecond);
 
 // Prints the verdict for the scene load after the usual table.
 class VerdictReporter : public benchmark::ConsoleReporter {
