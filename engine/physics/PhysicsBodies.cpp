@@ -1,0 +1,338 @@
+// Bodies, joints and queued forces are brought in line with their components before each step, and
+// bodies write their pose and motion back after it.
+
+#include <algorithm>
+#include <cfloat>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SpringJoint2D.h"
+
+namespace engine {
+
+namespace {
+
+// The same, from the sine and cosine Box2D already holds: q ~ (1 + cos a, sin a) is the half-angle turn.
+Quat WithZRotation(const Quat& current, const b2Rot& r) {
+    if (HasTilt(current)) return WithZAngle(current, r.GetAngle());
+    const float w = 1 + r.c, z = r.s, n = std::sqrt(w * w + z * z);
+    if (n < 1e-6f) return Quat(0, 0, 0, 1);  // half a turn
+    return Quat(w / n, 0, 0, z / n);
+}
+
+b2BodyType ToB2(Rigidbody2D::BodyType t) {
+    switch (t) {
+        case Rigidbody2D::BodyType::Kinematic: return b2_kinematicBody;
+        case Rigidbody2D::BodyType::Static: return b2_staticBody;
+        default: return b2_dynamicBody;
+    }
+}
+
+}  // namespace
+
+// --- Set-up before a step -----------------------------------------------------------------------------
+
+void Physics2D::Impl::Sync() {
+    for (auto& r : bodies) SyncBody(*r);
+    for (auto& c : colliders) SyncCollider(*c);
+    attachAll = false;
+    for (auto& r : bodies)
+        if (r->massDirty) ApplyMass(*r);
+    for (auto& j : joints) SyncJoint(*j);
+    for (auto& r : bodies) {
+        ApplyForces(*r);
+        r->prevPos = r->body->GetPosition();
+        r->prevAngle = r->body->GetAngle();
+    }
+}
+
+void Physics2D::Impl::WakeTouching(b2Body* body) {
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+}
+
+void Physics2D::Impl::WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation) {
+    Transform& t = r.rb->transform();
+    t.SetPositionAndRotation(Vec3(p.x, p.y, r.positionSeen.z), rotation);
+    r.positionSeen = t.position();
+    r.rotationSeen = t.rotation();
+}
+
+void Physics2D::Impl::WriteBodyPose(BodyRecord& r) {
+    const b2Transform& xf = r.body->GetTransform();
+    WritePose(r, xf.p, WithZRotation(r.rotationSeen, xf.q));
+}
+
+void Physics2D::Impl::CreateBody(BodyRecord& r) {
+    Rigidbody2D& rb = *r.rb;
+    const Transform& t = rb.transform();
+    r.positionSeen = t.position();
+    r.rotationSeen = t.rotation();
+    b2BodyDef def;
+    def.type = ToB2(rb.bodyType);
+    def.position = b2Vec2(r.positionSeen.x, r.positionSeen.y);
+    def.angle = ZAngle(r.rotationSeen);
+    def.linearVelocity = ToB2(rb.velocity);
+    def.angularVelocity = rb.angularVelocity * kDegToRad;
+    def.linearDamping = std::max(0.0f, rb.linearDrag);
+    def.angularDamping = std::max(0.0f, rb.angularDrag);
+    def.gravityScale = rb.gravityScale;
+    def.fixedRotation = rb.fixedRotation;
+    def.enabled = rb.simulated;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
+    r.body = world.CreateBody(&def);
+    r.type = rb.bodyType;
+    r.simulated = rb.simulated;
+    r.fixedRotation = rb.fixedRotation;
+    r.linearDrag = rb.linearDrag;
+    r.angularDrag = rb.angularDrag;
+    r.gravityScale = rb.gravityScale;
+    r.mass = rb.mass;
+    r.velocitySeen = rb.velocity;
+    r.angularVelocitySeen = rb.angularVelocity;
+    r.massDirty = true;
+    r.poseWritten = r.prevPos = r.currPos = def.position;
+    r.angleWritten = r.prevAngle = r.currAngle = def.angle;
+}
+
+void Physics2D::Impl::Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot) {
+    const b2Vec2 p(pos.x, pos.y);
+    const float a = ZAngle(rot);
+    r.body->SetTransform(p, a);
+    if (r.body->GetType() != b2_staticBody) r.body->SetAwake(true);
+    WakeTouching(r.body);
+    r.positionSeen = pos;
+    r.rotationSeen = rot;
+    r.poseWritten = r.prevPos = r.currPos = p;
+    r.angleWritten = r.prevAngle = r.currAngle = a;
+}
+
+void Physics2D::Impl::SyncBody(BodyRecord& r) {
+    Rigidbody2D& rb = *r.rb;
+    if (!r.body) {
+        CreateBody(r);
+    } else {
+        const Transform& t = rb.transform();
+        const Vec3 pos = t.position();
+        const Quat rot = t.rotation();
+        if (pos != r.positionSeen || rot != r.rotationSeen) {
+            Teleport(r, pos, rot);  // code (or a moving parent) placed it
+        } else if (r.showingInterpolated) {
+            WriteBodyPose(r);  // back to the true pose
+        }
+        r.showingInterpolated = false;
+    }
+    b2Body* b = r.body;
+    if (rb.bodyType != r.type) {
+        ++rebuilding;  // Box2D drops the body's contacts and finds them again next step
+        b->SetType(ToB2(rb.bodyType));
+        --rebuilding;
+        r.type = rb.bodyType;
+        r.massDirty = true;
+    }
+    if (rb.fixedRotation != r.fixedRotation) {
+        b->SetFixedRotation(rb.fixedRotation);
+        r.fixedRotation = rb.fixedRotation;
+        r.massDirty = true;
+    }
+    if (rb.linearDrag != r.linearDrag) b->SetLinearDamping(std::max(0.0f, r.linearDrag = rb.linearDrag));
+    if (rb.angularDrag != r.angularDrag) b->SetAngularDamping(std::max(0.0f, r.angularDrag = rb.angularDrag));
+    if (rb.gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb.gravityScale);
+    if (rb.mass != r.mass) {
+        r.mass = rb.mass;
+        r.massDirty = true;
+    }
+    if (rb.simulated != r.simulated) {
+        b->SetEnabled(rb.simulated);  // a body leaving the simulation ends its contacts for real
+        r.simulated = rb.simulated;
+    }
+    if (rb.velocity != r.velocitySeen) {
+        b->SetLinearVelocity(ToB2(rb.velocity));
+        r.velocitySeen = rb.velocity;
+    }
+    if (rb.angularVelocity != r.angularVelocitySeen) {
+        b->SetAngularVelocity(rb.angularVelocity * kDegToRad);
+        r.angularVelocitySeen = rb.angularVelocity;
+    }
+}
+
+void Physics2D::Impl::ApplyMass(BodyRecord& r) {
+    r.massDirty = false;
+    b2Body* b = r.body;
+    if (!b || b->GetType() != b2_dynamicBody) return;
+    float mass = r.mass;
+    if (!(mass > 0)) {
+        Log::Error("{} › Rigidbody2D.mass: must be above 0, got {}; using 0.0001", r.rb->object().Path(), mass);
+        mass = r.mass = r.rb->mass = 1e-4f;
+    }
+    float m0 = 0, i0 = 0;
+    b2Vec2 c0(0, 0);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetDensity() <= 0) continue;
+        b2MassData md;
+        f->GetMassData(&md);
+        m0 += md.mass;
+        c0 += md.mass * md.center;
+        i0 += md.I;
+    }
+    b2MassData md;
+    md.mass = mass;
+    if (m0 > 0) {
+        c0 *= 1.0f / m0;
+        const float iCentre = i0 - m0 * b2Dot(c0, c0);
+        md.center = c0;
+        md.I = iCentre * (mass / m0) + mass * b2Dot(c0, c0);
+    } else {
+        md.center.SetZero();
+        md.I = 0;
+    }
+    b->SetMassData(&md);
+}
+
+void Physics2D::Impl::ApplyForces(BodyRecord& r) {
+    auto& queue = r.rb->forces_;
+    if (queue.empty()) return;
+    b2Body* b = r.body;
+    if (r.simulated && b->GetType() == b2_dynamicBody) {
+        for (const auto& f : queue) {
+            const bool impulse = f.mode == Rigidbody2D::ForceMode::Impulse;
+            switch (f.kind) {
+                case Rigidbody2D::ForceKind::World:
+                case Rigidbody2D::ForceKind::Relative: {
+                    const b2Vec2 v = f.kind == Rigidbody2D::ForceKind::World ? ToB2(f.force) : b->GetWorldVector(ToB2(f.force));
+                    if (impulse)
+                        b->ApplyLinearImpulseToCenter(v, true);
+                    else
+                        b->ApplyForceToCenter(v, true);
+                    break;
+                }
+                case Rigidbody2D::ForceKind::AtPoint:
+                    if (impulse)
+                        b->ApplyLinearImpulse(ToB2(f.force), ToB2(f.point), true);
+                    else
+                        b->ApplyForce(ToB2(f.force), ToB2(f.point), true);
+                    break;
+                case Rigidbody2D::ForceKind::Torque:
+                    if (impulse)
+                        b->ApplyAngularImpulse(f.torque, true);
+                    else
+                        b->ApplyTorque(f.torque, true);
+                    break;
+            }
+        }
+    }
+    queue.clear();
+}
+
+BodyRecord* Physics2D::Impl::BodyOf(const Object& o) const {
+    for (auto& comp : o.components())
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+}
+
+void Physics2D::Impl::DestroyJoint(JointRecord& j) {
+    if (j.joint) world.DestroyJoint(j.joint);
+    j.joint = nullptr;
+}
+
+void Physics2D::Impl::SyncJoint(JointRecord& j) {
+    SpringJoint2D& s = *j.spring;
+    BodyRecord* a = BodyOf(s.object());
+    if (!a || !a->body) {
+        if (!j.reported) Log::Error("{} › SpringJoint2D: needs an enabled Rigidbody2D on the same object", s.object().Path());
+        j.reported = true;
+        DestroyJoint(j);
+        return;
+    }
+    j.reported = false;
+    BodyRecord* b = nullptr;
+    if (Rigidbody2D* other = s.connectedBody.Get()) {
+        b = other->record_;
+        if (!b || !b->body || b == a) {  // the other body is switched off (or is this one): no joint
+            DestroyJoint(j);
+            return;
+        }
+    }
+    b2Body* bodyA = a->body;
+    b2Body* bodyB = b ? b->body : ground;
+    const Vec3 scaleA = s.object().transform().lossyScale();
+    const Vec3 scaleB = b ? b->rb->transform().lossyScale() : Vec3(1);
+    key.clear();
+    key.insert(key.end(), {s.anchor.x, s.anchor.y, s.connectedAnchor.x, s.connectedAnchor.y, s.distance, s.frequency,
+                           s.dampingRatio, s.enableCollision ? 1.0f : 0.0f, scaleA.x, scaleA.y, scaleB.x, scaleB.y,
+                           bodyA->GetMass(), bodyB->GetMass()});
+    if (j.joint && bodyA == j.bodyA && bodyB == j.bodyB && key == j.key) return;
+    DestroyJoint(j);
+
+    const b2Vec2 localA(s.anchor.x * scaleA.x, s.anchor.y * scaleA.y);
+    const b2Vec2 localB = b ? b2Vec2(s.connectedAnchor.x * scaleB.x, s.connectedAnchor.y * scaleB.y) : ToB2(s.connectedAnchor);
+    if (s.autoConfigureDistance && !j.distanceConfigured) {
+        s.distance = b2Distance(bodyA->GetWorldPoint(localA), bodyB->GetWorldPoint(localB));
+        key[4] = s.distance;
+    }
+    j.distanceConfigured = true;
+    b2DistanceJointDef def;
+    def.bodyA = bodyA;
+    def.bodyB = bodyB;
+    def.localAnchorA = localA;
+    def.localAnchorB = localB;
+    def.collideConnected = s.enableCollision;
+    def.length = std::max(s.distance, b2_linearSlop);
+    if (s.frequency > 0) {
+        b2LinearStiffness(def.stiffness, def.damping, s.frequency, std::max(0.0f, s.dampingRatio), bodyA, bodyB);
+        def.minLength = 0;
+        def.maxLength = FLT_MAX;
+    } else {
+        def.minLength = def.maxLength = def.length;  // a rigid rod
+    }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
+    j.joint = world.CreateJoint(&def);
+    j.bodyA = bodyA;
+    j.bodyB = bodyB;
+    j.key = key;
+    bodyA->SetAwake(true);
+}
+
+// --- After a step -------------------------------------------------------------------------------------
+
+void Physics2D::Impl::WriteBack() {
+    for (auto& rp : bodies) {
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
+        if (!b || !r.simulated) continue;
+        const b2Vec2 p = b->GetPosition();
+        const float a = b->GetAngle();
+        r.currPos = p;
+        r.currAngle = a;
+        if (p != r.poseWritten || a != r.angleWritten) {
+            WriteBodyPose(r);
+            r.poseWritten = p;
+            r.angleWritten = a;
+        }
+        Rigidbody2D& rb = *r.rb;
+        rb.velocity = r.velocitySeen = FromB2(b->GetLinearVelocity());
+        rb.angularVelocity = r.angularVelocitySeen = b->GetAngularVelocity() * kRadToDeg;
+    }
+}
+
+// --- Removal ------------------------------------------------------------------------------------------
+
+void Physics2D::Impl::RemoveBody(BodyRecord& r) {
+    if (r.showingInterpolated && r.body) WriteBodyPose(r);  // leave the object where the body really is
+    ++rebuilding;
+    for (auto& c : colliders)
+        if (c->attached == &r) {
+            DestroyFixtures(*c);
+            c->attached = nullptr;
+            c->attachDirty = true;
+            c->key.clear();
+        }
+    if (r.body) world.DestroyBody(r.body);  // its joints go too (SayGoodbye)
+    --rebuilding;
+    r.rb->record_ = nullptr;
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &r; });
+    bodies.erase(it);
+    attachAll = true;
+}
+
+}  // namespace engine

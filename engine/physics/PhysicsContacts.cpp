@@ -1,0 +1,270 @@
+// Box2D's contact callbacks only record, into one pair per two colliders; after the step the pairs'
+// changes become events, delivered to the components on both sides.
+
+#include <algorithm>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+namespace {
+
+ColliderRecord* RecordOf(b2Fixture* f) { return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer); }
+
+// `a` has the lower id.
+uint64_t PairKey(const ColliderRecord* a, const ColliderRecord* b) { return (static_cast<uint64_t>(a->id) << 32) | b->id; }
+
+void AddPoints(Pair& p, b2Contact* c, bool swapped) {
+    const int n = c->GetManifold()->pointCount;
+    if (n == 0) return;
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    const Vec2 normal = FromB2(wm.normal) * (swapped ? -1.0f : 1.0f);
+    for (int i = 0; i < n; ++i) p.points.push_back({FromB2(wm.points[i]), normal});
+}
+
+void CollectReceivers(Collider2D& self, Rigidbody2D* body, std::vector<Ref<Component>>& out) {
+    if (self.object().IsDestroying()) return;
+    for (auto& c : self.object().components()) out.emplace_back(c.get());
+    if (body && body->IsAlive() && &body->object() != &self.object() && !body->object().IsDestroying())
+        for (auto& c : body->object().components()) out.emplace_back(c.get());
+}
+
+void Call(PendingEvent& e, Collider2D& self, const std::vector<Ref<Component>>& receivers) {
+    Collider2D& other = *e.other;
+    if (e.kind == EventKind::CollisionEnter) {
+        Collision col;
+        col.thisCollider = &self;
+        col.otherCollider = &other;
+        col.thisRigidbody = e.selfBody.Get();
+        col.otherRigidbody = e.otherBody.Get();
+        col.otherRoot = &other.object().Root();
+        col.contacts = std::move(e.contacts);
+        col.relativeVelocity = e.relativeVelocity;
+        for (auto& r : receivers)
+            if (Component* c = r.Get(); c && c->isActiveAndEnabled()) c->OnCollisionEnter(col);
+        return;
+    }
+    for (auto& r : receivers) {
+        Component* c = r.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        switch (e.kind) {
+            case EventKind::TriggerEnter: c->OnTriggerEnter(other); break;
+            case EventKind::TriggerStay: c->OnTriggerStay(other); break;
+            case EventKind::TriggerExit: c->OnTriggerExit(other); break;
+            default: break;
+        }
+    }
+    if (e.kind == EventKind::TriggerEnter && e.alsoExit)
+        for (auto& r : receivers)
+            if (Component* c = r.Get(); c && c->isActiveAndEnabled()) c->OnTriggerExit(other);
+}
+
+}  // namespace
+
+// --- Box2D callbacks: record only ---------------------------------------------------------------------
+
+Pair& Physics2D::Impl::PairOf(ColliderRecord* a, ColliderRecord* b) {
+    const uint64_t k = PairKey(a, b);
+    auto it = pairIndex.find(k);
+    if (it != pairIndex.end()) return *it->second;
+    auto p = std::make_unique<Pair>();
+    p->a = a;
+    p->b = b;
+    p->key = k;
+    Pair& ref = *p;
+    pairIndex.emplace(k, p.get());
+    pairs.push_back(std::move(p));
+    return ref;
+}
+
+Pair* Physics2D::Impl::FindPair(uint64_t k) {
+    auto it = pairIndex.find(k);
+    return it == pairIndex.end() ? nullptr : it->second;
+}
+
+void Physics2D::Impl::BeginContact(b2Contact* c) {
+    ColliderRecord* ra = RecordOf(c->GetFixtureA());
+    ColliderRecord* rb = RecordOf(c->GetFixtureB());
+    if (!ra || !rb) return;
+    const bool swapped = ra->id > rb->id;
+    if (swapped) std::swap(ra, rb);
+    Pair& p = PairOf(ra, rb);
+    if (p.count++ > 0) {
+        // Another piece of the same two colliders: its points belong to the same new contact.
+        if (p.begun && p.beginStep == stepIndex && !p.trigger) AddPoints(p, c, swapped);
+        return;
+    }
+    if (p.suspended) {
+        p.suspended = false;
+        return;
+    }
+    const bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+    if (trigger != p.trigger) {
+        if (p.trigger && (p.inside[0] || p.inside[1])) p.owedExit = true;
+        p.wasTouching = false;
+        p.trigger = trigger;
+    }
+    if (p.begun) return;  // the first begin since the last delivery tells the story
+    p.begun = true;
+    p.endedBeforeBegin = p.ended;
+    p.beginStep = stepIndex;
+    p.points.clear();
+    if (!trigger) AddPoints(p, c, swapped);
+    b2Body* ba = (swapped ? c->GetFixtureB() : c->GetFixtureA())->GetBody();
+    b2Body* bb = (swapped ? c->GetFixtureA() : c->GetFixtureB())->GetBody();
+    p.relVelAB = FromB2(ba->GetLinearVelocity() - bb->GetLinearVelocity());
+    p.bodyA = ra->attached ? ra->attached->rb : nullptr;
+    p.bodyB = rb->attached ? rb->attached->rb : nullptr;
+}
+
+void Physics2D::Impl::EndContact(b2Contact* c) {
+    ColliderRecord* ra = RecordOf(c->GetFixtureA());
+    ColliderRecord* rb = RecordOf(c->GetFixtureB());
+    if (!ra || !rb) return;
+    if (ra->id > rb->id) std::swap(ra, rb);
+    Pair* p = FindPair(PairKey(ra, rb));
+    if (!p || p->count == 0) return;
+    if (--p->count == 0) {
+        if (rebuilding > 0)
+            p->suspended = true;
+        else
+            p->ended = true;
+    }
+}
+
+void Physics2D::Impl::SayGoodbye(b2Joint* joint) {
+    if (auto* r = reinterpret_cast<JointRecord*>(joint->GetUserData().pointer)) r->joint = nullptr;
+}
+
+// --- Delivery after a step ----------------------------------------------------------------------------
+
+PendingEvent Physics2D::Impl::MakeEvent(EventKind kind, const Pair& p, int side) const {
+    PendingEvent e;
+    e.kind = kind;
+    e.pairKey = p.key;
+    e.side = side;
+    const ColliderRecord* self = side == 0 ? p.a : p.b;
+    const ColliderRecord* other = side == 0 ? p.b : p.a;
+    e.self = self->collider;
+    e.other = other->collider;
+    e.selfBody = side == 0 ? p.bodyA : p.bodyB;
+    e.otherBody = side == 0 ? p.bodyB : p.bodyA;
+    if (kind == EventKind::CollisionEnter) {
+        e.contacts = p.points;
+        if (side == 0)  // stored normals point from a to b; each side sees them pointing at itself
+            for (auto& cp : e.contacts) cp.normal = -cp.normal;
+        e.relativeVelocity = side == 0 ? p.relVelAB : -p.relVelAB;
+    } else if (kind != EventKind::TriggerExit) {
+        e.selfBody = self->attached ? self->attached->rb : nullptr;
+        e.otherBody = other->attached ? other->attached->rb : nullptr;
+    }
+    return e;
+}
+
+void Physics2D::Impl::CollectEvents() {
+    events.clear();
+    for (auto& pp : pairs) {
+        Pair& p = *pp;
+        if (p.suspended) {  // rebuilt but not touching any more
+            p.suspended = false;
+            p.ended = true;
+        }
+        const bool touching = p.count > 0;
+        if (p.owedExit) {
+            for (int side = 0; side < 2; ++side)
+                if (p.inside[side]) events.push_back(MakeEvent(EventKind::TriggerExit, p, side)), p.inside[side] = false;
+            p.owedExit = false;
+        }
+        if (p.trigger) {
+            if (p.wasTouching && ((p.ended && (!p.begun || p.endedBeforeBegin)) || !touching)) {
+                for (int side = 0; side < 2; ++side)
+                    if (p.inside[side]) events.push_back(MakeEvent(EventKind::TriggerExit, p, side)), p.inside[side] = false;
+            }
+            if (p.begun && (!p.wasTouching || p.endedBeforeBegin)) {
+                for (int side = 0; side < 2; ++side) {
+                    events.push_back(MakeEvent(EventKind::TriggerEnter, p, side));
+                    events.back().alsoExit = !touching;
+                }
+            } else if (touching && p.wasTouching) {
+                for (int side = 0; side < 2; ++side) events.push_back(MakeEvent(EventKind::TriggerStay, p, side));
+            }
+        } else if (p.begun) {
+            for (int side = 0; side < 2; ++side) events.push_back(MakeEvent(EventKind::CollisionEnter, p, side));
+        }
+        p.wasTouching = touching;
+        p.begun = p.ended = p.endedBeforeBegin = false;
+    }
+}
+
+void Physics2D::Impl::DropQuietPairs() {
+    auto keep = [&](const std::unique_ptr<Pair>& p) {
+        if (p->count > 0 || p->inside[0] || p->inside[1] || p->owedExit || p->suspended) return true;
+        pairIndex.erase(p->key);
+        return false;
+    };
+    pairs.erase(std::stable_partition(pairs.begin(), pairs.end(), keep), pairs.end());
+}
+
+void Physics2D::Impl::Dispatch(PendingEvent& e) {
+    Collider2D* self = e.self.Get();
+    if (!self || !e.other) return;
+    if (!e.allowDisabledSelf && !self->isActiveAndEnabled()) return;
+    Pair* p = nullptr;
+    if (e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerStay) {
+        // The overlap must still stand: neither side switched off meanwhile.
+        p = FindPair(e.pairKey);
+        if (!p || !e.other->isActiveAndEnabled()) return;
+        if (e.kind == EventKind::TriggerStay && !p->inside[e.side]) return;
+        if (e.kind == EventKind::TriggerEnter) p->inside[e.side] = !e.alsoExit;
+    }
+    if (dispatchDepth == receiverLists.size()) receiverLists.emplace_back();
+    std::vector<Ref<Component>>& receivers = receiverLists[dispatchDepth];
+    receivers.clear();
+    CollectReceivers(*self, e.selfBody.Get(), receivers);
+    ++dispatchDepth;
+    Call(e, *self, receivers);
+    --dispatchDepth;
+    receivers.clear();
+}
+
+void Physics2D::Impl::Deliver() {
+    CollectEvents();
+    // Receivers may disable colliders (which delivers their exits at once) or start new work;
+    // the batch is not touched by either.
+    batch.swap(events);
+    for (auto& e : batch) Dispatch(e);
+    batch.clear();
+    DropQuietPairs();
+}
+
+// --- Removal ------------------------------------------------------------------------------------------
+
+void Physics2D::Impl::RemoveCollider(ColliderRecord& c) {
+    DestroyFixtures(c);
+    std::vector<PendingEvent> exits;
+    for (size_t i = 0; i < pairs.size();) {
+        Pair& p = *pairs[i];
+        if (p.a != &c && p.b != &c) {
+            ++i;
+            continue;
+        }
+        for (int side = 0; side < 2; ++side)
+            if (p.inside[side]) {
+                exits.push_back(MakeEvent(EventKind::TriggerExit, p, side));
+                exits.back().allowDisabledSelf = true;
+            }
+        pairIndex.erase(p.key);
+        pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (c.own) world.DestroyBody(c.own->body);
+    c.collider->record_ = nullptr;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == &c; });
+    colliders.erase(it);  // frees c
+    for (auto& e : exits) Dispatch(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#pragma once
+// Physics2D's own state, shared by its source files and by nothing else: the records kept per
+// component, the contact pairs, the events waiting for delivery, and the world (Physics2D::Impl).
+//
+//   Physics2D.cpp        the module: stepping, interpolation, registration, body queries
+//   PhysicsBodies.cpp    bodies, joints and queued forces before a step; poses written back after it
+//   PhysicsShapes.cpp    colliders attached to their bodies and built into fixtures
+//   PhysicsContacts.cpp  Box2D's contact callbacks, pairing, and event delivery
+//   PhysicsDebugDraw.cpp the --physics-debug geometry
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+class SpringJoint2D;
+
+inline constexpr float kRadToDeg = 57.2957795f;
+inline constexpr float kDegToRad = 0.0174532925f;
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+inline bool HasTilt(const Quat& q) { return std::fabs(q.x) > 1e-6f || std::fabs(q.y) > 1e-6f; }
+
+// The object's turn about the screen axis, in radians (the z Euler angle when tilted).
+inline float ZAngle(const Quat& q) {
+    if (!HasTilt(q)) return 2.0f * std::atan2(q.z, q.w);
+    return EulerAngles(q).z * kDegToRad;
+}
+
+// `current` with its turn about the screen axis replaced, any x/y tilt kept.
+inline Quat WithZAngle(const Quat& current, float radians) {
+    if (!HasTilt(current)) return Quat(std::cos(radians * 0.5f), 0, 0, std::sin(radians * 0.5f));
+    const Vec3 e = EulerAngles(current);
+    return Euler(Vec3(e.x, e.y, radians * kRadToDeg));
+}
+
+// --- Records kept per component -----------------------------------------------------------------------
+
+struct ColliderRecord;
+struct JointRecord;
+
+struct BodyRecord {
+    Rigidbody2D* rb = nullptr;  // nullptr: the static body of one collider without a Rigidbody2D
+    b2Body* body = nullptr;
+    // Settings as last applied to the Box2D body.
+    Rigidbody2D::BodyType type = Rigidbody2D::BodyType::Dynamic;
+    bool simulated = true;
+    bool fixedRotation = false;
+    float linearDrag = 0, angularDrag = 0, gravityScale = 1, mass = 1;
+    Vec2 velocitySeen{0, 0};
+    float angularVelocitySeen = 0;
+    bool massDirty = true;
+    // The transform's world pose as last written or seen; a difference means code moved it.
+    Vec3 positionSeen{0, 0, 0};
+    Quat rotationSeen{1, 0, 0, 0};
+    b2Vec2 poseWritten{0, 0};
+    float angleWritten = 0;
+    // Interpolation between the poses before and after the last step.
+    b2Vec2 prevPos{0, 0}, currPos{0, 0};
+    float prevAngle = 0, currAngle = 0;
+    bool showingInterpolated = false;
+};
+
+struct ColliderRecord {
+    Collider2D* collider = nullptr;
+    uint32_t id = 0;
+    BodyRecord* attached = nullptr;    // the body the fixtures are on (own.get() for a static collider)
+    std::unique_ptr<BodyRecord> own;   // the static body of a collider with no Rigidbody2D above it
+    std::vector<b2Fixture*> fixtures;
+    std::vector<float> key;            // what the fixtures were built from
+    std::vector<const Object*> chain;  // the object's ancestors when it was attached
+    // Map from the collider's object to its body's object, without the body object's own scale,
+    // and the versions of the transforms it was made from.
+    Affine2D chainAffine;
+    std::vector<uint32_t> chainVersions;
+    bool chainValid = false;
+    // The map in use and what it was made from: the body object's scale, or for a static collider
+    // the versions of its object's transform and all its ancestors' (same versions: same world pose).
+    Affine2D toBody;
+    bool toBodyValid = false;
+    Vec3 scaleSeen{1, 1, 1};
+    std::vector<uint32_t> worldVersions;
+    bool attachDirty = true;
+    bool builtAsTrigger = false;
+};
+
+struct JointRecord {
+    SpringJoint2D* spring = nullptr;
+    b2Joint* joint = nullptr;
+    b2Body* bodyA = nullptr;
+    b2Body* bodyB = nullptr;
+    std::vector<float> key;
+    bool distanceConfigured = false;
+    bool reported = false;
+};
+
+// Contact state of two colliders, summed over their Box2D contacts (pieces, chain segments).
+struct Pair {
+    ColliderRecord* a = nullptr;  // lower id
+    ColliderRecord* b = nullptr;
+    uint64_t key = 0;
+    int count = 0;
+    bool trigger = false;
+    bool wasTouching = false;  // touching at the last delivery
+    bool inside[2] = {false, false};  // a trigger enter was delivered to side a / b and no exit yet
+    // Since the last delivery:
+    bool begun = false, ended = false, endedBeforeBegin = false;
+    bool suspended = false;  // ended only because its fixtures were rebuilt; resumes silently
+    bool owedExit = false;   // was a touching trigger pair, now a collision pair
+    uint64_t beginStep = 0;
+    std::vector<ContactPoint2D> points;  // normals point from a to b
+    Vec2 relVelAB{0, 0};                 // a's velocity minus b's
+    Ref<Rigidbody2D> bodyA, bodyB;
+};
+
+enum class EventKind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+
+struct PendingEvent {
+    EventKind kind = EventKind::CollisionEnter;
+    uint64_t pairKey = 0;
+    int side = 0;
+    bool alsoExit = false;         // a trigger overlap that began and ended within the step
+    bool allowDisabledSelf = false;  // exits of a collider being disabled
+    Ref<Collider2D> self;
+    Collider2D* other = nullptr;   // memory stays valid for the rest of the frame
+    Ref<Rigidbody2D> selfBody, otherBody;
+    std::vector<ContactPoint2D> contacts;
+    Vec2 relativeVelocity{0, 0};
+};
+
+// --- The world ----------------------------------------------------------------------------------------
+
+struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
+    b2World world{b2Vec2(0, -9.81f)};
+    b2Body* ground = nullptr;  // the other end of joints without a connected body
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<JointRecord>> joints;
+    std::vector<std::unique_ptr<Pair>> pairs;
+    std::unordered_map<uint64_t, Pair*> pairIndex;
+    uint32_t nextColliderId = 1;
+    uint64_t stepIndex = 0;
+    bool attachAll = true;  // a body came or went: every collider looks for its body again
+    int rebuilding = 0;     // contacts ending now are only being rebuilt
+    std::vector<float> key;
+    std::vector<ColliderShape> shapes;
+    std::vector<PendingEvent> events, batch;
+    std::deque<std::vector<Ref<Component>>> receiverLists;  // one per nesting level of Dispatch
+    size_t dispatchDepth = 0;
+
+    Impl();
+    ~Impl() override;
+
+    // --- Box2D callbacks: record only (PhysicsContacts.cpp) ---------------------------------------------
+
+    void BeginContact(b2Contact* c) override;
+    void EndContact(b2Contact* c) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture*) override {}
+
+    // --- Set-up before a step (PhysicsBodies.cpp) -------------------------------------------------------
+
+    void Sync();
+    static void WakeTouching(b2Body* body);
+    // Writes a pose into the transform, keeping z and tilt; remembers what it wrote.
+    static void WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation);
+    static void WriteBodyPose(BodyRecord& r);
+    void CreateBody(BodyRecord& r);
+    void Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot);
+    void SyncBody(BodyRecord& r);
+    void ApplyMass(BodyRecord& r);
+    static void ApplyForces(BodyRecord& r);
+    BodyRecord* BodyOf(const Object& o) const;
+    void DestroyJoint(JointRecord& j);
+    void SyncJoint(JointRecord& j);
+
+    // --- Colliders to fixtures (PhysicsShapes.cpp) ------------------------------------------------------
+
+    BodyRecord* FindBody(const Collider2D& c) const;
+    void DestroyFixtures(ColliderRecord& c);
+    void Detach(ColliderRecord& c);
+    void CreateFixture(ColliderRecord& c, const ColliderShape& s, b2FixtureDef& fd, b2Body* body);
+    void SyncCollider(ColliderRecord& c);
+
+    // --- After a step (PhysicsBodies.cpp, PhysicsContacts.cpp) ------------------------------------------
+
+    void WriteBack();
+    void Deliver();
+
+    // --- Contact pairs and their events (PhysicsContacts.cpp) -------------------------------------------
+
+    Pair& PairOf(ColliderRecord* a, ColliderRecord* b);
+    Pair* FindPair(uint64_t k);
+    PendingEvent MakeEvent(EventKind kind, const Pair& p, int side) const;
+    void CollectEvents();
+    void DropQuietPairs();
+    void Dispatch(PendingEvent& e);
+
+    // --- Removal ----------------------------------------------------------------------------------------
+
+    void RemoveCollider(ColliderRecord& c);  // PhysicsContacts.cpp: ends its pairs
+    void RemoveBody(BodyRecord& r);          // PhysicsBodies.cpp
+};
+
+}  // namespace engine
