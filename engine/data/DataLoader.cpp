@@ -44,6 +44,25 @@ Json ParseJson(std::string_view text, const std::string& source) {
     }
 }
 
+// A document's root "format" is read and taken out here, so the compiler sees only the current format
+// (anywhere else in a document "format" stays an unknown key). A file without one is current.
+Json ReadDocument(std::string_view text, const std::string& source) {
+    Json doc = ParseJson(text, source);
+    if (!doc.is_object()) return doc;
+    const auto f = doc.find("format");
+    if (f == doc.end()) return doc;
+    if (!f->is_number_unsigned() || f->get<uint64_t>() < 1)
+        throw DataError(source + ": format: expected a whole number from 1 (the data format version), got " + f->dump());
+    const uint64_t format = f->get<uint64_t>();
+    if (format > static_cast<uint64_t>(kDataFormat))
+        throw DataError(source + ": format " + std::to_string(format) + " is newer than format " + std::to_string(kDataFormat) +
+                        ", the newest this game reads: the game is older than the file; update the game to load it");
+    doc.erase(f);
+    // A file of an older format is migrated to the current one here, before it is compiled. Format 1 is
+    // the first, so there is nothing older yet.
+    return doc;
+}
+
 std::string Join(const std::string& dir, const std::string& rest) {
     if (dir.empty()) return rest;
     return dir.back() == '/' ? dir + rest : dir + "/" + rest;
@@ -73,7 +92,7 @@ public:
             plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(*doc_, name()));
             doc_.reset();  // the plan holds everything a copy needs
         } else {
-            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(ParseJson(ReadFile(file_), file_), name()));
+            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(ReadDocument(ReadFile(file_), file_), name()));
         }
         return *plan_;
     }
@@ -121,12 +140,12 @@ DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, A
 
     const std::string buildFile = Join(dataDir_, "build.json");
     if (fs::exists(buildFile, ec)) {
-        const Json doc = ParseJson(ReadFile(buildFile), buildFile);
+        const Json doc = ReadDocument(ReadFile(buildFile), buildFile);
         const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
         if (!doc.is_object() || scenes == doc.end() || !scenes->is_array())
             throw DataError(buildFile + ": expected { \"scenes\": [\"FirstScene\", ...] }");
         for (const auto& [key, value] : doc.items())
-            if (key != "scenes") throw DataError(buildFile + ": unknown key " + Quoted(key) + " (build.json holds only \"scenes\")");
+            if (key != "scenes") throw DataError(buildFile + ": unknown key " + Quoted(key) + " (build.json holds \"scenes\" and an optional \"format\")");
         for (size_t i = 0; i < scenes->size(); ++i) {
             const Json& s = (*scenes)[i];
             const std::string where = buildFile + ": scenes[" + std::to_string(i) + "]";
@@ -158,7 +177,7 @@ std::vector<std::string> DataLoader::TemplateNames() const {
 }
 
 void DataLoader::AddTemplate(const std::string& name, std::string_view json) {
-    Json doc = ParseJson(json, "template " + Quoted(name));
+    Json doc = ReadDocument(json, "template " + Quoted(name));
     auto& slot = templates_[name];
     // The object stays when replaced, so TemplateRefs already handed out keep working.
     if (!slot) slot = std::make_unique<JsonTemplate>(*this, name, std::string());
@@ -177,7 +196,7 @@ std::vector<Object*> DataLoader::BuildScene(Engine& engine, const std::string& n
         std::error_code ec;
         if (dataDir_.empty() || !fs::is_regular_file(file, ec)) throw DataError("no scene named " + Quoted(name) + " (there is no " + file + ")");
         auto plan = std::make_unique<ScenePlan>();
-        plan->roots = PlanCompiler(registry_, file).CompileScene(ParseJson(ReadFile(file), file));
+        plan->roots = PlanCompiler(registry_, file).CompileScene(ReadDocument(ReadFile(file), file));
         it = scenes_.emplace(name, std::move(plan)).first;
     }
     return Build(engine, *it->second);
@@ -185,7 +204,7 @@ std::vector<Object*> DataLoader::BuildScene(Engine& engine, const std::string& n
 
 std::vector<Object*> DataLoader::BuildFromString(Engine& engine, std::string_view json, const std::string& source) {
     ScenePlan plan;
-    plan.roots = PlanCompiler(registry_, source).CompileScene(ParseJson(json, source));
+    plan.roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source));
     return Build(engine, plan);
 }
 

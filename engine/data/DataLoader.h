@@ -20,6 +20,10 @@ namespace engine {
 
 class PlanTemplate;
 
+/// The data format version this game writes and reads. A scene, template or build.json may say
+/// `"format": N` at its root; a file without it is read as this format, a newer one is refused.
+inline constexpr int kDataFormat = 1;
+
 class DataLoader : public SceneSource {
 public:
     /// `dataDir` holds build.json, scenes/ and templates/ (any of them may be missing in tests; an empty

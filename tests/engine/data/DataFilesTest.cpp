@@ -108,6 +108,26 @@ TEST_F(DataFiles, FileErrorsNameTheFile) {
          {{"templates/Level.json", R"({ "objects": [] })"}},
          [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Level")); }, "/templates/Level.json", "one object tree"},
         {"UnknownScene", {}, [](DataLoader& l) { Engine e; l.BuildScene(e, "Nowhere"); }, nullptr, "no scene named \"Nowhere\""},
+        {"NewerSceneFormat",
+         {{"scenes/Next.json", R"({ "format": 2, "objects": [] })"}},
+         [](DataLoader& l) { Engine e; l.BuildScene(e, "Next"); }, "/scenes/Next.json: format 2 is newer than format 1",
+         "the game is older than the file"},
+        {"NewerTemplateFormat",
+         {{"templates/Coin.json", R"({ "format": 12, "name": "Coin" })"}},
+         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Coin")); }, "/templates/Coin.json: format 12 is newer than format 1",
+         "the game is older than the file"},
+        {"FormatAsText",
+         {{"build.json", R"({ "format": "1", "scenes": [] })"}},
+         nullptr, "/build.json: format: expected a whole number from 1", "got \"1\""},
+        {"FormatZero",
+         {{"scenes/Old.json", R"({ "format": 0, "objects": [] })"}},
+         [](DataLoader& l) { Engine e; l.BuildScene(e, "Old"); }, "/scenes/Old.json: format: expected a whole number from 1", "got 0"},
+        {"FormatNotWhole",
+         {{"scenes/Old.json", R"({ "format": 1.5, "objects": [] })"}},
+         [](DataLoader& l) { Engine e; l.BuildScene(e, "Old"); }, "/scenes/Old.json: format: expected a whole number from 1", "got 1.5"},
+        {"FormatBelowTheRoot",
+         {{"templates/Coin.json", R"({ "format": 1, "children": [ { "name": "A", "format": 1 } ] })"}},
+         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Coin")); }, "/templates/Coin.json: Coin/A", "unknown key \"format\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +141,23 @@ TEST_F(DataFiles, FileErrorsNameTheFile) {
             EXPECT_EQ(message.rfind(dir.string() + c.starts, 0), 0u) << message;
         }
         EXPECT_NE(message.find(c.contains), std::string::npos) << message;
+    }
+}
+
+TEST_F(DataFiles, FilesOfTheCurrentFormatOrWithoutOneLoad) {
+    Write("templates/Coin.json", R"({ "format": 1, "components": [ { "type": "Spring", "stiffness": 4 } ] })");
+    Write("templates/Flag.json", R"({ "children": [ { "template": "Coin" } ] })");
+    Write("scenes/Start.json", R"({ "format": 1, "objects": [ { "template": "Flag" }, { "template": "Coin" } ] })");
+    Write("scenes/Old.json", R"({ "objects": [ { "template": "Coin" } ] })");
+    Write("build.json", R"({ "format": 1, "scenes": ["Start", "Old"] })");
+    DataLoader loader(dir.string(), registry, assets);
+    EXPECT_EQ(loader.BuildList(), (std::vector<std::string>{"Start", "Old"}));
+    Engine engine;
+    for (const char* scene : {"Start", "Old"}) {
+        std::vector<Object*> roots = loader.BuildScene(engine, scene);
+        ASSERT_FALSE(roots.empty()) << scene;
+        EXPECT_EQ(roots.back()->Get<Spring>()->stiffness, 4) << scene;
+        for (Object* r : roots) engine.Activate(*r);
     }
 }
 
