@@ -13,8 +13,8 @@
 #include "game/endless/EndlessObstacle.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/FollowerUI.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 
