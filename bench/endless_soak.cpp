@@ -14,8 +14,8 @@
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/endless/EndlessModeManager.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace {
 

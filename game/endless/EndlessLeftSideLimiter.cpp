@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

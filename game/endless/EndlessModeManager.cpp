@@ -13,8 +13,8 @@
 #include "game/endless/EndlessObstacle.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/FollowerUI.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 
@@ -43,6 +43,7 @@ void EndlessModeManager::Describe(engine::Schema<EndlessModeManager>& s) {
 void EndlessModeManager::Awake() {
     if (GameDataTarvo::LevelsFinished() < GameDataTarvo::RequiredLevelsFinishedForEndless) engine().LoadScene("MainMenu");
     Instance = this;
+    CurrentRun::Instance = this;
     BronzeRecord = GameDataTarvo::EndlessModeBronze();
     SilverRecord = GameDataTarvo::EndlessModeSilver();
     GoldRecord = GameDataTarvo::EndlessModeGold();
@@ -230,6 +231,14 @@ void EndlessModeManager::NotifyIfHighscore() {
         if (FollowerUI* bubble = FollowerUI::Instance.Get()) bubble->Notify("Highscore!");
     }
 }
+
+void EndlessModeManager::RiderDied() { Death(); }
+
+void EndlessModeManager::CoinTaken() { ++CoinsCollected; }
+
+void EndlessModeManager::RunFinished() {}
+
+engine::Object* EndlessModeManager::Rider() const { return pogo.Get(); }
 
 void EndlessModeManager::Death() {
     SaveStats();

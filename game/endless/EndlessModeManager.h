@@ -21,15 +21,18 @@
 // Data keys (defaults): maxObstaclesAtOnce (8), deathCanvasPrefab, gameCanvas (the object named
 // "GameCanvasEndless"), materials, stage1Parts ... stage5Parts, powerUps, startHouse (EndlessObstacle
 // already in the scene). Operations: Death, SetCurrentScore, NotifyIfHighscore.
+//
+// It is the endless scene's CurrentRun: the rider's death ends the run (Death), a coin taken adds to
+// CoinsCollected; there is no finish line.
 
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/data/Schema.h"
+#include "game/core/CurrentRun.h"
 #include "game/core/LevelResult.h"
 
 namespace engine {
@@ -41,7 +44,7 @@ namespace game {
 
 class EndlessObstacle;
 
-class EndlessModeManager : public engine::Component {
+class EndlessModeManager : public CurrentRun {
 public:
     using TemplateList = std::vector<engine::TemplateRef>;
 
@@ -106,9 +109,19 @@ public:
 
     static void Describe(engine::Schema<EndlessModeManager>& s);
 
+    /// Publishes itself (also as the CurrentRun) and builds the first segments of the chain.
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    /// Death(): one death ends the run.
+    void RiderDied() override;
+    /// Adds 1 to CoinsCollected.
+    void CoinTaken() override;
+    /// Nothing: an endless run has no finish line.
+    void RunFinished() override;
+    /// The pogo taken before the first frame.
+    engine::Object* Rider() const override;
 
     /// Ends the run: saves it, then opens the run-end screen. Called once, by the rider's death.
     void Death();

@@ -3,8 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Collider2D.h"
-#include "game/endless/EndlessModeManager.h"
-#include "game/levels/LevelManager.h"
+#include "game/core/CurrentRun.h"
 
 namespace game {
 
@@ -16,8 +15,7 @@ void CoinCollectable::Describe(engine::Schema<CoinCollectable>& s) {
 void CoinCollectable::OnTriggerEnter(engine::Collider2D& other) {
     if (collected || !other.object().Root().CompareTag("Player")) return;
     collected = true;
-    if (LevelManager* lm = LevelManager::Instance.Get()) ++lm->CoinsCollected;
-    else if (EndlessModeManager* em = EndlessModeManager::Instance.Get()) ++em->CoinsCollected;
+    if (CurrentRun* run = CurrentRun::Instance.Get()) run->CoinTaken();
     if (particlesPrefab) {
         // At the template's own pose first, so the burst keeps the template's rotation.
         if (engine::Object* burst = engine().Spawn(*particlesPrefab)) burst->transform().SetPosition(transform().position());

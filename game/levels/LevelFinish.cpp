@@ -157,7 +157,7 @@ void LevelFinish::OnTriggerEnter(engine::Collider2D& other) {
 
 void LevelFinish::LevelResultStep() {
     LevelManager& lm = *LevelManager::Instance;
-    lm.Started = false;
+    lm.RunFinished();
     levelResult.Time = lm.CurrentTime;
     levelResult.Medal = GetMedal(levelResult.Time);
 }

@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Schema.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 
@@ -38,6 +38,7 @@ bool LevelManager::ParseLevelIndex(std::string_view sceneName, int& index) {
 
 void LevelManager::Awake() {
     Instance = this;
+    CurrentRun::Instance = this;
     levelName = engine().activeSceneName();
     if (!ParseLevelIndex(levelName, levelIndex)) {
         levelIndex = 0;
@@ -54,6 +55,18 @@ void LevelManager::Start() {
 void LevelManager::Update() {
     const PogoController* pogo = pogoController.Get();
     if (Started && !(pogo && pogo->isDead)) CurrentTime += engine().time.deltaTime;
+}
+
+// A death costs a level run nothing but the time until the respawn, which Update leaves out.
+void LevelManager::RiderDied() {}
+
+void LevelManager::CoinTaken() { ++CoinsCollected; }
+
+void LevelManager::RunFinished() { Started = false; }
+
+engine::Object* LevelManager::Rider() const {
+    const PogoController* pogo = pogoController.Get();
+    return pogo ? &pogo->object() : nullptr;
 }
 
 }  // namespace game

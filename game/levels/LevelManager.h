@@ -7,12 +7,15 @@
 // Data keys (defaults): goldTime (0), silverTime (0): a run ending strictly below goldTime earns
 // gold, strictly below silverTime silver. levelName, levelIndex, CoinsCollected, CurrentTime and
 // Started are state, written by code (described so runs can be inspected).
+//
+// It is the level's CurrentRun: a coin taken adds to CoinsCollected, the finish line stops the clock,
+// and a death changes nothing here (the clock reads the rider's isDead).
 
 #include <string>
 #include <string_view>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/CurrentRun.h"
 
 namespace engine {
 template <class C> class Schema;
@@ -22,7 +25,7 @@ namespace game {
 
 class PogoController;
 
-class LevelManager : public engine::Component {
+class LevelManager : public CurrentRun {
 public:
     /// The manager of the loaded level; replaced by each new level scene's manager.
     static inline engine::Ref<LevelManager> Instance;
@@ -50,9 +53,19 @@ public:
     /// decimal integer. False when that is not a whole number.
     static bool ParseLevelIndex(std::string_view sceneName, int& index);
 
+    /// Publishes itself (also as the CurrentRun) and reads the level number from the scene name.
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    /// Nothing: the clock already stands still while the rider is dead.
+    void RiderDied() override;
+    /// Adds 1 to CoinsCollected.
+    void CoinTaken() override;
+    /// Clears Started: the clock stops.
+    void RunFinished() override;
+    /// The object of pogoController.
+    engine::Object* Rider() const override;
 };
 
 }  // namespace game

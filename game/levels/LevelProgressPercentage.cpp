@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 #include "engine/ui/Text.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

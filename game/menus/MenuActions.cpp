@@ -11,8 +11,8 @@
 #include "game/levels/CoinsDisplayer.h"
 #include "game/menus/MainMenuOverlayPanel.h"
 #include "game/menus/MenuPogoCycler.h"
-#include "game/menus/Pogo.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/Pogo.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

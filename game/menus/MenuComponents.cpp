@@ -7,14 +7,10 @@
 #include "game/menus/MainMenuOverlayPanel.h"
 #include "game/menus/MenuActions.h"
 #include "game/menus/MenuPogoCycler.h"
-#include "game/menus/Pogo.h"
-#include "game/menus/PogoSpawner.h"
 
 namespace game {
 
 void RegisterMenuComponents(engine::ComponentRegistry& r) {
-    r.Register<Pogo>("Pogo");
-    r.Register<PogoSpawner>("PogoSpawner");
     r.Register<MenuPogoCycler>("MenuPogoCycler");
     r.Register<MenuActions>("MenuActions");
     r.Register<MainMenuOverlayPanel>("MainMenuOverlayPanel");

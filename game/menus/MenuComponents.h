@@ -1,5 +1,5 @@
 #pragma once
-// The menus' component types (pogo spawner and model selection; later the main menu).
+// The menus' component types (main menu, level select and the pogo model selector).
 
 namespace engine {
 class ComponentRegistry;

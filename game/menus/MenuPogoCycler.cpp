@@ -6,8 +6,8 @@
 #include "engine/data/Schema.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/menus/Pogo.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/Pogo.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

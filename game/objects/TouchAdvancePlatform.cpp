@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Collision.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "engine/data/Schema.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

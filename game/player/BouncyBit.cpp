@@ -9,9 +9,9 @@
 #include "engine/data/Schema.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

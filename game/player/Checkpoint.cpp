@@ -6,9 +6,9 @@
 #include "engine/data/Schema.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleEmitter.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

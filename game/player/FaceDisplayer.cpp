@@ -3,8 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

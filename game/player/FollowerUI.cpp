@@ -5,8 +5,8 @@
 #include "engine/data/Schema.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Text.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 

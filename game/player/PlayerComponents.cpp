@@ -8,7 +8,9 @@
 #include "game/player/DeathBounds.h"
 #include "game/player/FaceDisplayer.h"
 #include "game/player/FollowerUI.h"
+#include "game/player/Pogo.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "game/player/WaitAndNotify.h"
 #include "game/player/ZoomZone.h"
 
@@ -26,6 +28,8 @@ void RegisterPlayerComponents(engine::ComponentRegistry& r) {
     r.Register<BoostFuelBar>("BoostFuelBar");
     r.Register<FollowerUI>("FollowerUI");
     r.Register<WaitAndNotify>("WaitAndNotify");
+    r.Register<Pogo>("Pogo");
+    r.Register<PogoSpawner>("PogoSpawner");
 }
 
 }  // namespace game

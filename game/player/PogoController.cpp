@@ -12,7 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
-#include "game/endless/EndlessModeManager.h"
+#include "game/core/CurrentRun.h"
 #include "game/player/BouncyBit.h"
 #include "game/player/CameraController.h"
 #include "game/player/Checkpoint.h"
@@ -282,9 +282,10 @@ engine::Sequence PogoController::Respawn() {
     if (cameraController && !wreck.empty()) cameraController->target = wreck.front();
     transform().SetRotation(Quat(1, 0, 0, 0));
 
+    // The run hears of every death; an endless run ends here (its manager saves it and opens its end
+    // screen), a level's clock only waits for the respawn.
+    if (CurrentRun* run = CurrentRun::Instance.Get()) run->RiderDied();
     if (pogoMode == PogoMode::Endless) {
-        // The run ends here: the manager saves it and opens its end screen.
-        if (EndlessModeManager* manager = EndlessModeManager::Instance.Get()) manager->Death();
         co_await engine::Wait(kEndlessCameraHold);
         if (cameraController) cameraController->target = nullptr;
         co_return;  // the pogo stays dead and hidden, the wreck stays

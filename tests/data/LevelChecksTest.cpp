@@ -28,11 +28,11 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelProgressPercentage.h"
 #include "game/levels/UiActions.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/DeathBounds.h"
-#include "tests/support/LevelRun.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/LevelRun.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "engine/ui/Text.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 namespace test {

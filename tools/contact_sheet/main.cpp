@@ -34,7 +34,7 @@
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
 #include "game/levels/LevelManager.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoSpawner.h"
 #include "tools/contact_sheet/SheetImage.h"
 
 namespace fs = std::filesystem;

@@ -20,8 +20,8 @@
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace tools {
 

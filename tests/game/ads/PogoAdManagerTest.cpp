@@ -13,7 +13,7 @@
 #include "game/ads/PogoAdManager.h"
 #include "game/ads/RewardedVideoScreen.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 using engine::ShowResult;

@@ -1,5 +1,6 @@
 // Scoring, coins, the high-score notice, the top three, medals, the run end and the displays.
 
+#include "game/core/CurrentRun.h"
 #include "tests/game/endless/EndlessWorld.h"
 
 namespace endlesstest {
@@ -34,6 +35,8 @@ TEST_F(ScoringTest, ScoreIsTheFurthestWholeDistancePastTheNineUnitGate) {
 TEST_F(ScoringTest, CoinsAreThePickedUpOnesPlusOnePerThreeHundredPoints) {
     Load();
     Frames(1);
+    ASSERT_EQ(game::CurrentRun::Instance.Get(), &M()) << "the endless manager is the scene's run";
+    EXPECT_EQ(M().Rider(), &Pogo().object());
     MoveTo({0, 4, 0});  // the coin in the scene
     Frames(2);
     EXPECT_EQ(M().CoinsCollected, 1);

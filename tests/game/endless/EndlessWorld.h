@@ -17,9 +17,9 @@
 #include "game/endless/EndlessModeManager.h"
 #include "game/endless/EndlessObstacle.h"
 #include "game/levels/FinishCanvas.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 namespace endlesstest {

@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/core/CurrentRun.h"
 #include "game/levels/CoinCollectable.h"
 #include "game/levels/CoinsDisplayer.h"
 #include "tests/game/levels/LevelWorld.h"
@@ -66,7 +67,10 @@ TEST_F(CoinsTest, CoinsTakenBeforeADeathAreBankedAtTheFinish) {
 }
 
 TEST_F(CoinsTest, WithoutAManagerACoinStillBurstsAndVanishes) {
+    Load("Level3");
+    Frames(1);
     Load("Meadow");
+    EXPECT_FALSE(game::CurrentRun::Instance) << "the level's run went with its scene";
     Frames(1);
     MovePogo({5, 1, 0});
     Frames(2);

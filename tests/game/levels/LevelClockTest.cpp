@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "game/core/CurrentRun.h"
 #include "game/levels/LevelProgressPercentage.h"
 #include "game/levels/LevelText.h"
 #include "tests/game/levels/LevelWorld.h"
@@ -38,6 +39,8 @@ TEST_F(LevelClockTest, ReadsItsIdentityFromTheSceneAndRunsFromTheFirstFrame) {
     Frames(50);
     EXPECT_TRUE(Level().Started);
     EXPECT_EQ(Level().pogoController.Get(), &Pogo());
+    EXPECT_EQ(game::CurrentRun::Instance.Get(), &Level()) << "the level is the scene's run";
+    EXPECT_EQ(Level().Rider(), &PogoObject());
     EXPECT_NEAR(Level().CurrentTime, 1.0f, 1e-4f);
 }
 

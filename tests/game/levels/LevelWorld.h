@@ -17,8 +17,8 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/MedalStatus.h"
 #include "game/levels/UiActions.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 namespace leveltest {

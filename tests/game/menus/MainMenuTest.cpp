@@ -20,8 +20,8 @@
 #include "game/menus/LevelsInitialValue.h"
 #include "game/menus/MenuActions.h"
 #include "game/menus/MenuPogoCycler.h"
-#include "game/menus/Pogo.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/Pogo.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 using game::GameDataTarvo;

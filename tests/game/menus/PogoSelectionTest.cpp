@@ -9,9 +9,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/menus/MenuPogoCycler.h"
-#include "game/menus/Pogo.h"
-#include "game/menus/PogoSpawner.h"
+#include "game/player/Pogo.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 using game::GameDataTarvo;

@@ -14,10 +14,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/CameraController.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 namespace objectstest {

@@ -10,12 +10,12 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/menus/PogoSpawner.h"
 #include "game/player/BouncyBit.h"
 #include "game/player/CameraController.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 
 namespace test {

@@ -1,11 +1,11 @@
-#include "game/menus/PogoSpawner.h"
+#include "game/player/PogoSpawner.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/menus/Pogo.h"
+#include "game/player/Pogo.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/menus/Pogo.h"
+#include "game/player/Pogo.h"
 
 #include "engine/data/Schema.h"
 
