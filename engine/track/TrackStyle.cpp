@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/data/AssetLibrary.h"
+#include "engine/data/DataLoader.h"
 #include "engine/render/JsonRead.h"
 #include "engine/render/Material.h"
 
@@ -121,7 +122,9 @@ void AddTrackStyles(AssetLibrary& assets, const std::string& dataDir) {
         const json doc = ReadFile(file);
         if (!doc.is_object()) Fail(file, "expected an object with a \"styles\" list");
         for (auto& [key, v] : doc.items())
-            if (key != "styles" && key != "format") Fail(file, "unknown key \"" + key + "\" (expected \"styles\")");
+            if (key != "styles" && key != "format") Fail(file, "unknown key \"" + key + "\" (expected \"styles\" and an optional \"format\")");
+        if (auto f = doc.find("format"); f != doc.end() && (!f->is_number_unsigned() || f->get<uint64_t>() < 1 || f->get<uint64_t>() > kDataFormat))
+            Fail(file, "format " + f->dump() + ": this game reads style files of format 1 to " + std::to_string(kDataFormat));
         auto styles = doc.find("styles");
         if (styles == doc.end() || !styles->is_array()) Fail(file, "expected a \"styles\" list");
         for (size_t i = 0; i < styles->size(); ++i) {

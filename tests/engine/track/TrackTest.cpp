@@ -185,6 +185,7 @@ TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
         {"A", R"({"styles": [{"name": "A", "base": "B"}, {"name": "B", "base": "A"}]})", "is its own base"},
         {"A", R"({"styles": [{"name": "A", "edge": {"width": 0}}]})", "style \"A\".edge.width: must be more than 0"},
         {"A", R"({"styles": [{"name": "A"}, {"name": "A"}]})", "a second style named \"A\""},
+        {"A", R"({"format": 2, "styles": [{"name": "A"}]})", "format 2: this game reads style files of format 1 to 1"},
         {"A", R"({"styles": [{"name": "A", "fill": {"material": "Nope"}}]})", "no material named \"Nope\""},
     };
     for (const Case& c : cases) {
