@@ -161,8 +161,8 @@ TEST_P(BackdropTest, LayersScrollAndSlideWithTheCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, BackdropTest,
-                         ::testing::Values(BackdropCase{"Meadow", 1}, BackdropCase{"Canyon", 2}, BackdropCase{"Glacier", 3},
-                                           BackdropCase{"Night", 4}, BackdropCase{"Storm", 5}),
+                         ::testing::Values(BackdropCase{"Meadow", 1}, BackdropCase{"Quarry", 2}, BackdropCase{"Canyon", 3},
+                                           BackdropCase{"Glacier", 4}, BackdropCase{"Storm", 5}),
                          Named{});
 
 }  // namespace
