@@ -5,19 +5,26 @@
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "engine/Runtime.h"
 #include "engine/data/DataLoader.h"
 #include "engine/render/RenderModule.h"
+#include "engine/input/InputScript.h"
+#include "engine/sdk/FakeSdks.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/GameComponents.h"
+#include "game/core/GameDataTarvo.h"
 
 namespace {
 
@@ -134,6 +141,46 @@ void BM_SandboxDrawOnly(benchmark::State& state) {
     Report(state, ms, allocs, sdlAllocs, frames, *s.render);
 }
 BENCHMARK(BM_SandboxDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+// A shipped level drawn at a busy moment of its proof: the rider mid-ride with the chapter's backdrop,
+// tracks, objects and HUD in view. The proof is played up to `at` seconds, then each timed frame draws
+// while the ride goes on.
+void BM_LevelDraw(benchmark::State& state, const char* level, float at) {
+    PinToOneCore();
+    const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
+    const std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-draw-" + std::to_string(getpid()) + ".db")).string();
+    engine::KeyValueStore store(save);
+    game::GameDataTarvo::UseStore(&store);
+    {
+        engine::RuntimeOptions o;
+        o.dataDir = data;
+        o.offscreenPicture = true;
+        o.input.source = engine::InputModule::Source::Script;
+        o.input.script = engine::InputScript::Load(data + "/proofs/" + level + ".txt");
+        engine::Runtime rt(o, game::RegisterGameComponents);
+        rt.engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
+        rt.render().SetMode(engine::RenderModule::Mode::ScreenshotsOnly);
+        rt.engine.LoadSceneNow(level);
+        for (int i = 0; i < static_cast<int>(at * 60); ++i) rt.engine.Frame(1.0f / 60);
+        std::vector<double> ms;
+        long frames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            rt.engine.Frame(1.0f / 60);
+            state.ResumeTiming();
+            auto t0 = std::chrono::steady_clock::now();
+            rt.render().RenderFrame(rt.engine);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++frames;
+        }
+        Report(state, ms, 0, 0, frames, rt.render());
+    }
+    game::GameDataTarvo::UseStore(nullptr);
+    std::filesystem::remove(save);
+}
+BENCHMARK_CAPTURE(BM_LevelDraw, Level8, "Level8", 20.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_LevelDraw, Level11, "Level11", 12.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_LevelDraw, Level20, "Level20", 30.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
