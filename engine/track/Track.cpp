@@ -5,6 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Template.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/MeshFilter.h"
@@ -125,6 +127,7 @@ void Track::Build() {
     if (s.edge.enabled) BuildEdge(s);
     if (s.pit.enabled) BuildPits(s);
     if (s.walls.enabled && walls && !closed) BuildWalls(s);
+    if (s.decor.enabled && !closed) BuildDecor(s);
 }
 
 void Track::BuildEdge(const TrackStyle& s) {
@@ -175,6 +178,55 @@ void Track::BuildWalls(const TrackStyle& s) {
                 r.color = s.walls.color;
                 r.sortingOrder = s.walls.sortingOrder;
             });
+    }
+}
+
+void Track::BuildDecor(const TrackStyle& s) {
+    // Where other things are: hazards, pickups, checkpoints and platforms all have colliders. Kill zones
+    // well below the line (pits, the floor of the level) do not keep props away.
+    std::vector<float> taken;
+    const Vec3 origin = transform().position();
+    auto collect = [&](auto&& self, const Object& o) -> void {
+        if (&o == &object()) return;
+        if (o.Get<Collider2D>() && !o.Get<Track>() && o.transform().position().y > origin.y + bottom + 4)
+            taken.push_back(o.transform().position().x - origin.x);
+        for (const Object* c : o.children()) self(self, *c);
+    };
+    for (const Object* root : engine().roots()) collect(collect, *root);
+
+    std::vector<const Template*> props;
+    for (const std::string& name : s.decor.props) {
+        const Template* t = engine().sceneSource() ? engine().sceneSource()->FindTemplate(name) : nullptr;
+        if (t) props.push_back(t);
+        else Log::Error("{} › Track: the decor of style \"{}\" names no template \"{}\"", object().Path(), s.name, name);
+    }
+    if (props.empty()) return;
+
+    // Seeded by the line itself: the same track always gets the same props, whatever ran before.
+    uint64_t seed = 1469598103934665603ull;
+    for (const Vec2& p : points) seed = (seed ^ static_cast<uint64_t>(static_cast<int64_t>(p.x * 16 + p.y * 1024))) * 1099511628211ull;
+    Random random(seed);
+    const std::vector<Vec4> pits = Pits();
+    const float margin = 3;
+    Object* holder = nullptr;
+    float x = points.front().x + margin + random.Range(0.0f, s.decor.spacing.y);
+    for (size_t i = 0; i + 1 < points.size() && x < points.back().x - margin; ++i) {
+        const Vec2 a = points[i], b = points[i + 1];
+        for (; x < b.x && x < points.back().x - margin; x += random.Range(s.decor.spacing.x, s.decor.spacing.y)) {
+            if (x < a.x || b.x - a.x <= kSteep) continue;
+            const float slope = (b.y - a.y) / (b.x - a.x);
+            if (std::abs(slope) > 0.35f) continue;
+            bool clear = true;
+            for (const Vec4& p : pits) clear = clear && (x < p.x - 1.5f || x > p.y + 1.5f);
+            for (float t : taken) clear = clear && std::abs(x - t) > s.decor.clearance;
+            if (!clear) continue;
+            const Template& prop = *props[static_cast<size_t>(random.Range(0, static_cast<int>(props.size())))];
+            const float scale = random.Range(s.decor.scale.x, s.decor.scale.y);
+            if (!holder) holder = &engine().CreateObject("Decor", &object());
+            // A little into the ground, so the edge band hides where a prop meets it.
+            const Vec3 at = transform().TransformPoint({x, a.y + slope * (x - a.x) - 0.15f, 0});
+            if (Object* o = engine().Spawn(prop, at, Quat(1, 0, 0, 0), holder)) o->transform().SetLocalScale(o->transform().localScale() * scale);
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // A piece of ground described by its line and a style name. When it wakes it builds what the style
 // asks for, once: the collider along the line (solid from above; with `sides`, also down both ends and
 // solid from both faces), the fill mesh down to `bottom`, and, as children, the edge band ("Edge"),
-// pit shading ("Pits") and end walls ("LeftWall", "RightWall"). Nothing of it runs per frame.
+// pit shading ("Pits"), end walls ("LeftWall", "RightWall") and props ("Decor"). Nothing of it runs per
+// frame.
 //
 // Data: points ([x, y] list, left to right; at least 2), style (a name from
 // data/assets/track-styles.json), closed (false: the points are a closed outline, e.g. a floating
@@ -46,6 +47,7 @@ private:
     void BuildEdge(const TrackStyle& s);
     void BuildPits(const TrackStyle& s);
     void BuildWalls(const TrackStyle& s);
+    void BuildDecor(const TrackStyle& s);
     bool built_ = false;
 };
 

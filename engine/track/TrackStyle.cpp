@@ -65,7 +65,7 @@ json Resolve(const std::map<std::string, json, std::less<>>& all, const std::str
 }
 
 std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, const std::string& where, AssetLibrary& assets) {
-    CheckKeys(d, where, {"name", "base", "friction", "bounciness", "fill", "edge", "walls", "pit"});
+    CheckKeys(d, where, {"name", "base", "friction", "bounciness", "fill", "edge", "walls", "pit", "decor"});
     auto s = std::make_shared<TrackStyle>();
     s->name = name;
     IfKey(d, "friction", where, [&](const json& v, const std::string& at) { s->friction = ReadFloat(v, at); });
@@ -104,6 +104,22 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
         s->pit.enabled = ReadEnabled(p, at);
         ReadGradient(p, at, "bottom", "top", s->pit.bottom, s->pit.top);
         IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->pit.sortingOrder = ReadInt(v, w); });
+    });
+    IfKey(d, "decor", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "props", "spacing", "scale", "clearance"});
+        s->decor.enabled = ReadEnabled(p, at);
+        IfKey(p, "props", at, [&](const json& v, const std::string& w) {
+            if (!v.is_array() || v.empty()) Fail(w, "expected a list of template names");
+            for (const json& n : v) {
+                if (!n.is_string()) Fail(w, "expected a list of template names");
+                s->decor.props.push_back(n.get<std::string>());
+            }
+        });
+        IfKey(p, "spacing", at, [&](const json& v, const std::string& w) { s->decor.spacing = ReadVec2(v, w); });
+        IfKey(p, "scale", at, [&](const json& v, const std::string& w) { s->decor.scale = ReadVec2(v, w); });
+        IfKey(p, "clearance", at, [&](const json& v, const std::string& w) { s->decor.clearance = ReadFloat(v, w); });
+        if (s->decor.enabled && s->decor.props.empty()) Fail(at + ".props", "name at least one template");
+        if (s->decor.spacing.x < 1 || s->decor.spacing.y < s->decor.spacing.x) Fail(at + ".spacing", "expected [least, most] with least at least 1");
     });
     return s;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -49,6 +50,18 @@ struct TrackStyle {
         int sortingOrder = -6;
     };
 
+    /// Props (template names) stood along the line, `spacing` apart (a random distance between its two
+    /// values), scaled by a random factor between the two values of `scale`, never on steep ground, in a
+    /// pit, near either end or within `clearance` of another object's collider (hazards, pickups,
+    /// checkpoints). The draw is seeded by the track itself, so a level always looks the same.
+    struct Decor {
+        bool enabled = false;
+        std::vector<std::string> props;
+        Vec2 spacing{6, 14};
+        Vec2 scale{0.8f, 1.2f};
+        float clearance = 3;
+    };
+
     std::string name;
     float friction = 0.4f;
     float bounciness = 0;
@@ -56,6 +69,7 @@ struct TrackStyle {
     Edge edge;
     Walls walls;
     Pit pit;
+    Decor decor;
 };
 
 /// Makes the styles of `<dataDir>/assets/track-styles.json` available as assets by name. A broken file

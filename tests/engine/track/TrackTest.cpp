@@ -32,7 +32,8 @@ constexpr const char* kStyles = R"({"styles": [
    "fill": {"top": [1, 1, 1]},
    "edge": {"top": [0.9, 0.95, 1]}},
   {"name": "Ice", "base": "Snow", "friction": 0.05},
-  {"name": "Bare", "fill": {"top": [0.5, 0.5, 0.5]}}]})";
+  {"name": "Bare", "fill": {"top": [0.5, 0.5, 0.5]}},
+  {"name": "Wooded", "base": "Bare", "decor": {"props": ["Prop"], "spacing": [1, 2], "clearance": 2}}]})";
 
 // A line with a hill, a pit (drop to -6, floor, rise) and a step down at the end.
 constexpr const char* kLine = R"([[-10, 0], [0, 0], [2, 1], [4, 0], [8, 0], [8, -6], [12, -6], [12, 1], [20, 1], [20, 0], [30, 0]])";
@@ -45,6 +46,8 @@ protected:
         fs::create_directories(dir_ / "assets");
         Write("build.json", R"({"scenes": ["T"]})");
         Write("assets/track-styles.json", kStyles);
+        fs::create_directories(dir_ / "templates");
+        Write("templates/Prop.json", R"({"name": "Prop"})");
     }
     ~TrackTest() override { fs::remove_all(dir_); }
 
@@ -177,6 +180,33 @@ TEST_F(TrackTest, SidesClosedOutlinesAndStylesWithoutPartsBuildOnlyWhatTheyAsk) 
     EXPECT_EQ(island.FindChild("LeftWall"), nullptr) << "closed outlines have no end walls";
 }
 
+TEST_F(TrackTest, PropsStandOnGentleGroundAwayFromPitsEndsAndOtherObjectsTheSameEveryTime) {
+    // A checkpoint-like trigger at x = 25 keeps props away from it; one far below the line does not.
+    const std::string scene = Ground("Wooded") + R"(,
+        {"name": "Thing", "position": [25, 1], "components": [{"type": "BoxCollider2D", "isTrigger": true}]},
+        {"name": "Floor", "position": [0, -16], "components": [{"type": "BoxCollider2D", "size": [100, 2]}]})";
+    auto positions = [&] {
+        std::vector<Vec3> out;
+        for (const Object* p : Find("Ground/Decor").children()) out.push_back(p->transform().position());
+        return out;
+    };
+    Load(scene);
+    const std::vector<Vec3> first = positions();
+    ASSERT_GT(first.size(), 5u);
+    for (const Vec3& p : first) {
+        EXPECT_GE(p.x, -7) << "clear of the left end";
+        EXPECT_LE(p.x, 27) << "clear of the right end";
+        EXPECT_TRUE(p.x < 6.5f || p.x > 13.5f) << p.x << " is in or at the pit";
+        EXPECT_GT(std::abs(p.x - 25), 2) << p.x << " is next to another object";
+        const bool onHill = p.x > 0 && p.x < 4;
+        if (!onHill) {
+            EXPECT_NEAR(p.y, (p.x > 12 && p.x < 20 ? 1 : 0) - 0.15f, 1e-4) << "stands on the line at " << p.x;
+        }
+    }
+    Load(scene);
+    EXPECT_EQ(positions(), first) << "the same level always gets the same props";
+}
+
 TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
     struct Case { const char* scene; const char* styles; const char* expected; };
     const Case cases[] = {
@@ -186,6 +216,7 @@ TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
         {"A", R"({"styles": [{"name": "A", "edge": {"width": 0}}]})", "style \"A\".edge.width: must be more than 0"},
         {"A", R"({"styles": [{"name": "A"}, {"name": "A"}]})", "a second style named \"A\""},
         {"A", R"({"format": 2, "styles": [{"name": "A"}]})", "format 2: this game reads style files of format 1 to 1"},
+        {"A", R"({"styles": [{"name": "A", "decor": {"spacing": [4, 8]}}]})", "style \"A\".decor.props: name at least one template"},
         {"A", R"({"styles": [{"name": "A", "fill": {"material": "Nope"}}]})", "no material named \"Nope\""},
     };
     for (const Case& c : cases) {
