@@ -64,7 +64,7 @@ std::vector<Vec2> Track::FillOutline() const {
     return out;
 }
 
-std::vector<Vec4> Track::Pits() const {
+std::vector<Vec4> Track::Pits(float minDepth) const {
     std::vector<Vec4> pits;
     if (closed) return pits;
     // A pit opens where the line drops straight down and closes where it next rises straight up.
@@ -78,7 +78,7 @@ std::vector<Vec4> Track::Pits() const {
             float floor = b.y;
             for (size_t k = open + 1; k <= i; ++k) floor = std::min(floor, points[k].y);
             const float rim = std::min(points[open].y, b.y);
-            if (rim > floor) pits.push_back({points[open].x, a.x, floor, rim});
+            if (rim > floor && rim - floor >= minDepth) pits.push_back({points[open].x, a.x, floor, rim});
             open = -1;
         }
     }
@@ -156,7 +156,7 @@ void Track::BuildEdge(const TrackStyle& s) {
 }
 
 void Track::BuildPits(const TrackStyle& s) {
-    const std::vector<Vec4> pits = Pits();
+    const std::vector<Vec4> pits = Pits(s.pit.minDepth);
     if (pits.empty()) return;
     Object& shade = engine().CreateObject("Pits", &object());
     Attach<MeshFilter>(shade, [&](MeshFilter& f) {

@@ -40,8 +40,9 @@ public:
 
     /// The fill outline: the line closed down to `bottom` (open) or the points themselves (closed).
     std::vector<Vec2> FillOutline() const;
-    /// The x spans and heights of the pits in the line: {left x, right x, floor y, rim y}.
-    std::vector<Vec4> Pits() const;
+    /// The x spans and heights of the pits in the line at least `minDepth` deep: {left x, right x,
+    /// floor y, rim y}.
+    std::vector<Vec4> Pits(float minDepth = 0) const;
 
 private:
     void BuildEdge(const TrackStyle& s);

@@ -100,8 +100,9 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
         if (s->walls.width <= 0 || s->walls.height <= 0) Fail(at, "width and height must be more than 0");
     });
     IfKey(d, "pit", where, [&](const json& p, const std::string& at) {
-        CheckKeys(p, at, {"enabled", "top", "bottom", "sortingOrder"});
+        CheckKeys(p, at, {"enabled", "top", "bottom", "minDepth", "sortingOrder"});
         s->pit.enabled = ReadEnabled(p, at);
+        IfKey(p, "minDepth", at, [&](const json& v, const std::string& w) { s->pit.minDepth = ReadFloat(v, w); });
         ReadGradient(p, at, "bottom", "top", s->pit.bottom, s->pit.top);
         IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->pit.sortingOrder = ReadInt(v, w); });
     });

@@ -42,9 +42,11 @@ struct TrackStyle {
         int sortingOrder = -4;
     };
     /// Shading inside each pit (a drop and a rise in the line), from `bottom` at its floor to `top`
-    /// at the lower rim, so a pit reads as a hole and not as the backdrop.
+    /// at the lower rim, so a pit reads as a hole and not as the backdrop. Dips shallower than
+    /// `minDepth` (a trench between two steps) are ground, not holes, and stay unshaded.
     struct Pit {
         bool enabled = false;
+        float minDepth = 3;
         Color bottom = Color::White();
         Color top = Color::White();
         int sortingOrder = -6;

@@ -105,6 +105,8 @@ TEST_F(TrackTest, AnOpenLineBuildsItsColliderFillEdgePitAndWalls) {
     const std::vector<Vec4> pits = track.Pits();
     ASSERT_EQ(pits.size(), 1u) << "the step down at x = 20 is no pit";
     EXPECT_EQ(pits[0], Vec4(8, 12, -6, 0)) << "from the drop to the rise, floor to the lower rim";
+    EXPECT_EQ(track.Pits(6).size(), 1u);
+    EXPECT_TRUE(track.Pits(6.5f).empty()) << "shallower than asked";
     Vec3 lo, hi;
     ASSERT_TRUE(MeshOf(Find("Ground/Pits")).Bounds(lo, hi));
     EXPECT_EQ(Vec2(lo), Vec2(8, -6));
