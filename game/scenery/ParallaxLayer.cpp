@@ -1,7 +1,9 @@
 #include "game/scenery/ParallaxLayer.h"
 
 #include <cmath>
+#include <cstdint>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 
@@ -14,6 +16,13 @@ void ParallaxLayer::Describe(engine::Schema<ParallaxLayer>& s) {
 
 void ParallaxLayer::Awake() {
     base_ = transform().localPosition();
+    if (period > 0) {
+        // Each scene shows its own stretch of the layer, so neighbouring levels do not open on the same
+        // hills; the same scene always shows the same one.
+        uint32_t h = 2166136261u;
+        for (char c : engine().activeSceneName()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        base_.x -= period * static_cast<float>(h % 1000) / 1000.0f;
+    }
     LateUpdate();
 }
 
