@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Serves a folder on 127.0.0.1 with the types browsers want for WebAssembly: serve.py DIR PORT."""
 import functools
 import http.server
