@@ -52,6 +52,7 @@ class Tab:
         self.next_id = 0
         self.console = []
         self.down = {}
+        self.step_ms = []  # the page's time for each stepped frame
         self.call("Runtime.enable")
         self.call("Page.enable")
         self.call("Emulation.setDeviceMetricsOverride",
@@ -91,13 +92,24 @@ class Tab:
             time.sleep(0.02)
         raise RuntimeError(f"{url} did not start within {timeout} s; console: {self.console[-5:]}")
 
+    def open_plain(self, url):
+        """Navigates and waits for the document only."""
+        self.call("Page.navigate", url=url)
+        for _ in range(200):
+            if self.js("document.readyState") == "complete":
+                return
+            time.sleep(0.05)
+
     def inspect(self, *paths):
         return json.loads(self.js(f"Module.ccall('springline_inspect', 'string', ['string'], [{json.dumps(chr(10).join(paths))}])"))
 
     def step(self, frames=1, *paths):
-        return json.loads(self.js(
-            f"(function(){{Module._springline_step({frames});"
-            f"return Module.ccall('springline_inspect', 'string', ['string'], [{json.dumps(chr(10).join(paths))}]);}})()"))
+        state = json.loads(self.js(
+            f"(function(){{var t=performance.now();Module._springline_step({frames});t=performance.now()-t;"
+            f"var s=JSON.parse(Module.ccall('springline_inspect', 'string', ['string'], [{json.dumps(chr(10).join(paths))}]));"
+            f"s.stepMs=t;return JSON.stringify(s);}})()"))
+        self.step_ms.append(state["stepMs"])
+        return state
 
     def touches(self, points):
         """Sets the fingers down: {id: (x, y)} in page pixels; lifts those not named."""
@@ -298,7 +310,10 @@ def run(args, base, port):
         tab.screenshot(os.path.join(args.out, "level1-stuck.png"))
         return
     web_time = fields(state, "LevelManager", "LevelManager")["CurrentTime"]
-    print(f"     Level1 finished at {web_time} s of level clock ({ride.frames} frames stepped in {wall:.1f} s)")
+    work = tab.step_ms[-ride.frames:]
+    print(f"     Level1 finished at {web_time} s of level clock ({ride.frames} frames stepped in {wall:.1f} s); "
+          f"work per frame p50 {percentile(work, 50):.1f} ms, p95 {percentile(work, 95):.1f} ms, "
+          f"p99 {percentile(work, 99):.1f} ms")
     if args.native and os.path.exists(args.native):
         native = native_finish(args.native, args.data, os.path.join(args.data, "proofs", "Level1.txt"))
         check(native == web_time, f"the desktop build finishes the same proof at the same time ({native} s)")
@@ -358,6 +373,12 @@ def run(args, base, port):
     tab.screenshot(os.path.join(args.out, "realtime-phone.png"))
     problems = [c for c in tab.console if "error" in c.lower()]
     check(not problems, f"no errors in the console ({problems[:3]})")
+
+    # A browser without WebAssembly is told so instead of a blank page.
+    tab.call("Page.addScriptToEvaluateOnNewDocument", source="window.WebAssembly = undefined;")
+    tab.open_plain(base)
+    text = tab.js("document.getElementById('problem').hidden ? '' : document.getElementById('problem').textContent")
+    check("needs WebAssembly" in (text or ""), f"without WebAssembly the page says so ({text!r})")
 
 
 if __name__ == "__main__":

@@ -39,7 +39,8 @@ template <class T> std::from_chars_result FloatFromChars(const char* first, cons
     const double v = std::strtod(buf, &end);
     if (end == buf) return {first, std::errc::invalid_argument};
     const T value = static_cast<T>(v);
-    if (std::isinf(value) && !std::isinf(v)) return {first + (end - buf), std::errc::result_out_of_range};
+    if ((std::isinf(value) && !std::isinf(v)) || (value == 0 && v != 0))
+        return {first + (end - buf), std::errc::result_out_of_range};
     out = value;
     return {first + (end - buf), std::errc()};
 }
