@@ -123,7 +123,14 @@ bool lockstep = false;
 
 void BrowserFrame() {
     if (lockstep) return;
-    if (!page->WindowFrame()) emscripten_cancel_main_loop();
+    try {
+        if (!page->WindowFrame()) emscripten_cancel_main_loop();
+    } catch (const std::exception& e) {
+        // As main reports it on the desktop, and the page shows it instead of a frozen frame.
+        Fail(kCannotRun, e.what());
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onAbort) Module.onAbort(UTF8ToString($0)); }, e.what());
+    }
 }
 
 // The browser calls one frame at a time: main returns to it and the run stays.

@@ -16,7 +16,7 @@ target_link_options(springline PRIVATE
   # SDL's audio needs these and the names start with "$", which build tools expand: read from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library_funcs.json
   "-sEXPORTED_FUNCTIONS=[_main,_springline_step,_springline_inspect]"
-  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
   "SHELL:--shell-file ${web}/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/store/BrowserSave.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"

@@ -6,7 +6,8 @@ var springlineSave = {
   dir: '/save',
   busy: false,   // a write-back is running
   again: false,  // something changed while it ran
-  stopped: false,
+  stopped: false, // another tab has the save now
+  pending: false, // a write-back is due after the current task
   flushed: [],   // callbacks waiting for the next finished write-back
 };
 
