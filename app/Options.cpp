@@ -1,16 +1,17 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "engine/core/CharConv.h"
 
 namespace app {
 namespace {
 
 template <class T> bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = engine::FromChars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/Options.h"
 #include "engine/PhysicsDebugOverlay.h"
@@ -75,7 +78,103 @@ nlohmann::json Inspect(engine::Runtime& rt, const std::vector<std::string>& path
     return out;
 }
 
+// One run of the game: the save, the runtime and what hangs on them.
+struct Run {
+    explicit Run(const app::Options& o) : opt(o) {}
+    ~Run() { game::GameDataTarvo::UseStore(nullptr); }
+
+    /// One frame of the window loop at the real time since the last; false once the window closed or
+    /// --seconds have passed.
+    bool WindowFrame() {
+        const auto now = Clock::now();
+        rt->engine.Frame(std::chrono::duration<float>(now - last).count());
+        last = now;
+        return !rt->input().quitRequested() && !(opt.seconds && rt->engine.time.unscaledTime >= *opt.seconds);
+    }
+
+    /// What is left after the last frame: the screenshot check and --inspect. Returns the exit status.
+    int Finish() {
+        if (!opt.screenshot.empty()) {
+            if (rt->render().screenshotsWritten() == 0)
+                return Fail(kCannotRun, "no screenshot written to " + opt.screenshot + ": " +
+                                            (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
+        }
+        debugOverlay.reset();
+        if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
+        return 0;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    app::Options opt;
+    // Declared in the order they must be built; destroyed in reverse.
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
+    Clock::time_point last;
+};
+
+#ifdef __EMSCRIPTEN__
+namespace web {
+
+// The run the page drives; it lives as long as the page.
+Run* page = nullptr;
+// Frames advance only through springline_step (the browser test's fixed 1/60 s steps).
+bool lockstep = false;
+
+void BrowserFrame() {
+    if (lockstep) return;
+    try {
+        if (!page->WindowFrame()) emscripten_cancel_main_loop();
+    } catch (const std::exception& e) {
+        // As main reports it on the desktop, and the page shows it instead of a frozen frame.
+        Fail(kCannotRun, e.what());
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onAbort) Module.onAbort(UTF8ToString($0)); }, e.what());
+    }
+}
+
+// The browser calls one frame at a time: main returns to it and the run stays.
+void RunInBrowser(std::unique_ptr<Run> run) {
+    page = run.release();
+    lockstep = EM_ASM_INT({ return Module.springlineLockstep ? 1 : 0; }) != 0;
+    page->last = Run::Clock::now();
+    EM_ASM({ if (Module.springlineStarted) Module.springlineStarted(); });
+    emscripten_set_main_loop(BrowserFrame, 0, false);
+}
+
+}  // namespace web
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page and its test driver.
+extern "C" {
+
+/// Runs `frames` frames of 1/60 s each (lockstep pages).
+EMSCRIPTEN_KEEPALIVE void springline_step(int frames) {
+    for (int i = 0; i < frames && web::page; ++i) web::page->rt->engine.Frame(1.0f / 60.0f);
+}
+
+/// The scene, clocks and the objects at the newline-separated `paths`, as --inspect prints them.
+EMSCRIPTEN_KEEPALIVE const char* springline_inspect(const char* paths) {
+    static std::string out;
+    if (!web::page) return "null";
+    std::vector<std::string> list;
+    for (std::string_view rest = paths; !rest.empty();) {
+        const size_t nl = rest.find('\n');
+        if (nl != 0) list.emplace_back(rest.substr(0, nl));
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    nlohmann::json state = Inspect(*web::page->rt, list);
+    state["unscaledTime"] = web::page->rt->engine.time.unscaledTime;
+    out = state.dump();
+    return out.c_str();
+}
+
+}  // extern "C"
+#endif
 
 int main(int argc, char** argv) {
     std::string error;
@@ -95,8 +194,11 @@ int main(int argc, char** argv) {
     engine::Log::SetFile((fs::path(savePath).parent_path() / "springline.log").string());
 
     try {
-        engine::KeyValueStore store(savePath);
-        game::GameDataTarvo::UseStore(&store);
+        // Kept on the heap: in the browser the run outlives main, which returns to the page after
+        // handing the window loop over.
+        auto run = std::make_unique<Run>(opt);
+        run->store = std::make_unique<engine::KeyValueStore>(savePath);
+        game::GameDataTarvo::UseStore(run->store.get());
 
         engine::RuntimeOptions ro;
         ro.dataDir = dataDir;
@@ -112,15 +214,14 @@ int main(int argc, char** argv) {
             ro.input.source = engine::InputModule::Source::Script;
             ro.input.script = engine::InputScript::Load(opt.input);
         }
-        engine::Runtime rt(ro, game::RegisterGameComponents);
+        run->rt = std::make_unique<engine::Runtime>(ro, game::RegisterGameComponents);
+        engine::Runtime& rt = *run->rt;
         engine::LocalSdkSettings sdk;
         sdk.eventLogPath = engine::EventLog::PathBeside(savePath);
         sdk.offline = opt.ads == "offline";
         rt.engine.AddModule<engine::Sdks>(engine::MakeLocalSdks(sdk));
 
-        auto& input = rt.input();
-        std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
-        if (opt.physicsDebug) debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
+        if (opt.physicsDebug) run->debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
 
         const auto& scenes = rt.loader().BuildList();
         if (scenes.empty()) return Fail(kCannotRun, dataDir + "/build.json lists no scenes");
@@ -139,28 +240,20 @@ int main(int argc, char** argv) {
             std::cerr << "springline: played " << seconds << " s (" << frames << " frames) headless; the run ended in \""
                       << rt.engine.activeSceneName() << "\"\n";
         } else {
-            using Clock = std::chrono::steady_clock;
-            auto last = Clock::now();
-            while (!input.quitRequested()) {
-                const auto now = Clock::now();
-                rt.engine.Frame(std::chrono::duration<float>(now - last).count());
-                last = now;
-                if (opt.seconds && rt.engine.time.unscaledTime >= *opt.seconds) break;
+#ifdef __EMSCRIPTEN__
+            web::RunInBrowser(std::move(run));
+            return 0;
+#else
+            run->last = Run::Clock::now();
+            while (run->WindowFrame()) {
             }
+#endif
         }
-
-        if (!opt.screenshot.empty()) {
-            if (rt.render().screenshotsWritten() == 0)
-                return Fail(kCannotRun, "no screenshot written to " + opt.screenshot + ": " +
-                                            (rt.render().screenshotError().empty() ? "the run ended before --at" : rt.render().screenshotError()));
-        }
-        debugOverlay.reset();
-        if (!opt.inspect.empty()) std::cout << Inspect(rt, opt.inspect).dump(2) << "\n";
-        game::GameDataTarvo::UseStore(nullptr);
+        return run->Finish();
     } catch (const engine::DataError& e) {
         return Fail(kCannotRun, e.what());
     } catch (const std::exception& e) {
         return Fail(kCannotRun, e.what());
     }
-    return 0;
+
 }

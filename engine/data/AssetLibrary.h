@@ -10,9 +10,13 @@
 
 namespace engine {
 
-/// The key of asset type T in the library. Keyed through a pointer type so that it works where T is
-/// only declared (an Asset<T> field in a header).
-template <class T> std::type_index AssetTypeKey() { return std::type_index(typeid(const T*)); }
+/// Names asset type T in AssetTypeKey: a complete type even where T is only declared.
+template <class T> struct AssetKind {};
+
+/// The key of asset type T in the library. Works where T is only declared (an Asset<T> field in a
+/// header) and is the same key in every translation unit: a pointer to an incomplete type would get a
+/// type_info of its own in each, and libc++ compares type_infos by address.
+template <class T> std::type_index AssetTypeKey() { return std::type_index(typeid(AssetKind<T>)); }
 
 class AssetLibrary {
 public:

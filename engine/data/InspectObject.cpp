@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/CharConv.h"
 #include "engine/data/BuildPlan.h"
 #include "engine/data/DataLoader.h"
 
@@ -19,7 +19,7 @@ Json Number(float f) {
     if (!std::isfinite(f)) return nullptr;
     if (f == 0) return 0.0;  // -0 and 0 print alike
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
+    const auto r = ToChars(buf, buf + sizeof buf - 1, f);
     *r.ptr = '\0';
     return std::strtod(buf, nullptr);
 }

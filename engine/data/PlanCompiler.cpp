@@ -22,12 +22,9 @@ std::string ReadableTypeName(std::type_index type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    // Asset types are keyed as "const T*" (AssetTypeKey); name the asset type itself.
-    for (const char* suffix : {" const*", "*"})
-        if (name.size() > std::strlen(suffix) && name.compare(name.size() - std::strlen(suffix), std::string::npos, suffix) == 0) {
-            name.erase(name.size() - std::strlen(suffix));
-            break;
-        }
+    // Asset types are keyed as AssetKind<T> (AssetTypeKey); name the asset type itself.
+    constexpr std::string_view kAssetKind = "engine::AssetKind<";
+    if (name.rfind(kAssetKind, 0) == 0 && name.back() == '>') name = name.substr(kAssetKind.size(), name.size() - kAssetKind.size() - 1);
     if (name.rfind("engine::", 0) == 0) name.erase(0, 8);
     return name;
 }
