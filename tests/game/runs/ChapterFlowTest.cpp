@@ -1,8 +1,10 @@
 // The chapter flow a player goes through, headless, from a fresh save: first launch into the chapter 1
 // intro, every shipped level's proof in order with NEXT on each finish screen (through the chapter 2
 // intro after Level10), then MENU and the level select showing each finished level with its result.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,8 +26,13 @@ namespace {
 
 using game::GameDataTarvo;
 
-// Chapters 1 and 2 ship; later chapters extend the row.
-constexpr int kLastLevel = 20;
+// The row is every level the build lists, Level1 on without a gap: a new chapter extends it.
+int LastShippedLevel(const engine::Engine& engine) {
+    const auto& build = engine.sceneSource()->BuildList();
+    int n = 0;
+    while (std::find(build.begin(), build.end(), "Level" + std::to_string(n + 1)) != build.end()) ++n;
+    return n;
+}
 
 game::FinishCanvas* FinishScreen(test::LevelRun& run) {
     return run.world.engine().FindComponent<game::FinishCanvas>();
@@ -36,7 +43,8 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
     run.world.Load("Start");
     ASSERT_TRUE(run.RunUntil([&] { return run.scene() == "Chapter1Intro"; }, 1)) << "a first launch opens the intro";
     ASSERT_TRUE(run.RunUntil([&] { return run.scene() != "Chapter1Intro"; }, 20)) << "Chapter1Intro never ends";
-    const int last = kLastLevel;
+    const int last = LastShippedLevel(run.world.engine());
+    ASSERT_GE(last, 20);
     std::vector<float> times(last + 1, 0.0f);
     for (int n = 1; n <= last; ++n) {
         const std::string level = "Level" + std::to_string(n);
