@@ -155,8 +155,18 @@ struct KeyValueStore::Db {
             Throw("cannot read the file");
         };
 
-        std::vector<std::vector<std::string>> check, version, objects, columns;
-        if (!query("PRAGMA quick_check(1)", check)) return unreadable();
+        std::vector<std::vector<std::string>> pageSize, check, version, objects, columns;
+        // SQLite reads a last page cut short as if zero-filled, and a file shorter than its header as
+        // empty; neither is a store we wrote, which always ends on a whole page.
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(path, ec);
+        if (!query("PRAGMA page_size", pageSize)) return unreadable();
+        const uintmax_t page = pageSize.empty() || pageSize[0].empty() ? 0 : std::strtoull(pageSize[0][0].c_str(), nullptr, 10);
+        if (!ec && page > 0 && bytes % page != 0)
+            return broken(fmt::format("the file is {} bytes, not a whole number of {}-byte pages (cut short?)", bytes, page));
+        // The full check, not quick_check: it also compares every index with its table, and a damaged
+        // index entry would make a stored key read as absent.
+        if (!query("PRAGMA integrity_check(1)", check)) return unreadable();
         if (check.size() != 1 || check[0].empty() || check[0][0] != "ok")
             return broken("integrity check failed: " + (check.empty() || check[0].empty() ? std::string("no answer") : check[0][0]));
         if (!query("PRAGMA user_version", version)) return unreadable();

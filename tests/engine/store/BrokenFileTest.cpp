@@ -51,6 +51,30 @@ const BrokenCase kBrokenCases[] = {
          MakeStore(p);
          std::filesystem::resize_file(p, 60);
      }},
+    {"CutShortByLessThanAPage",
+     [](const std::string& p) {
+         MakeStore(p);
+         std::filesystem::resize_file(p, std::filesystem::file_size(p) - 100);
+     }},
+    {"OneByte", [](const std::string& p) { WriteBytes(p, "S"); }},
+    {"DamagedIndexEntry",
+     [](const std::string& p) {
+         // One letter of a key changed in the key index only, keeping the index in order: the table
+         // still holds the row, but a lookup through the index would read the key as absent.
+         {
+             KeyValueStore store(p);
+             store.SetFloat("Level1BestTime", 12.5f);
+             store.SetInt("PlayerCoinsAmount", 3);
+         }
+         const int page = std::stoi(RawSql(p, "PRAGMA page_size")[0]);
+         const int root = std::stoi(RawSql(p, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_kv_1'")[0]);
+         std::string bytes = ReadBytes(p);
+         const size_t at = bytes.find("Level1BestTime", size_t(root - 1) * size_t(page));
+         ASSERT_LT(at, size_t(root) * size_t(page));
+         bytes[at + 13] = 'f';
+         WriteBytes(p, bytes);
+         ASSERT_EQ(RawSql(p, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << "damage the quick check sees";
+     }},
     {"RandomGarbage", [](const std::string& p) { WriteBytes(p, RandomBytes(10000, 7)); }},
     {"GarbageAfterSqliteMagic",
      [](const std::string& p) { WriteBytes(p, std::string("SQLite format 3\0", 16) + RandomBytes(8192, 11)); }},
