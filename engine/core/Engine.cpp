@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 
@@ -211,17 +212,28 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
     return o;
 }
 
+Object* Engine::Build(const Template& tmpl, Object* parent) {
+    try {
+        return &tmpl.Build(*this, parent);
+    } catch (const std::runtime_error& e) {
+        // Bad data met in the middle of play costs the one copy, not the game.
+        Log::Error("spawn of \"{}\" skipped: {}", tmpl.name(), e.what());
+        return nullptr;
+    }
+}
+
 Object* Engine::Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent) {
-    Object& o = tmpl.Build(*this, parent);
-    o.transform().SetPositionAndRotation(position, rotation);
-    Activate(o);
-    return &o;
+    Object* o = Build(tmpl, parent);
+    if (!o) return nullptr;
+    o->transform().SetPositionAndRotation(position, rotation);
+    Activate(*o);
+    return o;
 }
 
 Object* Engine::Spawn(const Template& tmpl, Object* parent) {
-    Object& o = tmpl.Build(*this, parent);
-    Activate(o);
-    return &o;
+    Object* o = Build(tmpl, parent);
+    if (o) Activate(*o);
+    return o;
 }
 
 // --- Destruction ---------------------------------------------------------------------------------

@@ -77,9 +77,10 @@ public:
     // --- Objects -------------------------------------------------------------------------------------
     /// A new live, active, empty object (a root when `parent` is nullptr).
     Object& CreateObject(std::string name, Object* parent = nullptr);
-    /// A copy of `tmpl` at a world pose; returns after the copy's Awakes have run.
+    /// A copy of `tmpl` at a world pose; returns after the copy's Awakes have run. A copy that cannot
+    /// be built (bad data) is logged as an error and skipped: nullptr, and nothing of it is left.
     Object* Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
-    /// A copy at the template's own pose (relative to `parent` when given).
+    /// A copy at the template's own pose (relative to `parent` when given); nullptr as above.
     Object* Spawn(const Template& tmpl, Object* parent = nullptr);
     /// Destroys at the end of this frame.
     void Destroy(Object& object);
@@ -155,6 +156,7 @@ private:
         std::vector<Component*> list;  // live components overriding the hook, scene order
     };
 
+    Object* Build(const Template& tmpl, Object* parent);  // nullptr, logged, when the data is bad
     void RunStarts();
     void RunHook(HookList& hooks);
     void RebuildOrder();

@@ -28,19 +28,68 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// "file:line:column" of a byte offset.
+std::string PlaceOf(std::string_view text, size_t at, const std::string& source) {
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < at && i < text.size(); ++i)
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    return source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+}
+
+// What the parser lets pass: nesting deep enough to exhaust the stack further on, and a key written
+// twice in one object (the parser would keep one of the two without a word). One pass before parsing,
+// so a hostile file never reaches a recursive step. Not a validator: the parser reports bad syntax.
+void CheckJsonShape(std::string_view text, const std::string& source) {
+    struct Level {
+        bool object;
+        bool expectKey;
+        std::vector<std::string> keys;  // few per object: a scan beats hashing
+    };
+    std::vector<Level> levels;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i;
+            bool escaped = false;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') escaped = true, ++i;
+            if (i >= text.size() || levels.empty() || !levels.back().object || !levels.back().expectKey) continue;
+            Level& level = levels.back();
+            level.expectKey = false;
+            std::string key(text.substr(start + 1, i - start - 1));
+            if (escaped) {
+                const Json decoded = Json::parse(text.substr(start, i - start + 1), nullptr, false);
+                if (!decoded.is_string()) continue;  // the parser will say what is wrong
+                key = decoded.get<std::string>();
+            }
+            if (std::find(level.keys.begin(), level.keys.end(), key) != level.keys.end())
+                throw DataError(PlaceOf(text, start, source) + ": the key " + Quoted(key) +
+                                " appears twice in one object (each key may be given once)");
+            level.keys.push_back(std::move(key));
+        } else if (c == '{' || c == '[') {
+            if (levels.size() >= kMaxJsonDepth)
+                throw DataError(PlaceOf(text, i, source) + ": lists and objects nest more than " + std::to_string(kMaxJsonDepth) +
+                                " deep");
+            levels.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty()) levels.pop_back();
+        } else if (c == ',' && !levels.empty()) {
+            levels.back().expectKey = levels.back().object;
+        }
+    }
+}
+
 // Invalid JSON reports "file:line:column: invalid JSON: what the parser expected".
 Json ParseJson(std::string_view text, const std::string& source) {
+    CheckJsonShape(text, source);
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < at; ++i)
-            if (text[i] == '\n') ++line, lineStart = i + 1;
         std::string reason = e.what();
         if (const size_t c = reason.find("column "); c != std::string::npos)
             if (const size_t colon = reason.find(": ", c); colon != std::string::npos) reason = reason.substr(colon + 2);
-        throw DataError(source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": invalid JSON: " + reason);
+        throw DataError(PlaceOf(text, at, source) + ": invalid JSON: " + reason);
     }
 }
 
@@ -182,6 +231,8 @@ void DataLoader::AddTemplate(const std::string& name, std::string_view json) {
     // The object stays when replaced, so TemplateRefs already handed out keep working.
     if (!slot) slot = std::make_unique<JsonTemplate>(*this, name, std::string());
     slot->SetDocument(std::move(doc));
+    // What was found about the templates that include this one no longer holds.
+    for (const auto& [n, t] : templates_) t->ForgetCheck();
 }
 
 std::vector<Object*> DataLoader::Build(Engine& engine, const ScenePlan& plan) {

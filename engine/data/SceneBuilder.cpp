@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/DataError.h"
+#include "engine/data/DataLoader.h"
 
 namespace engine {
 
@@ -24,7 +25,87 @@ Component* NthOfType(const Object& o, std::type_index type, int k) {
     return nullptr;
 }
 
+// Says which instance pulled the broken template in; the inner message names the template's file.
+DataError InCopy(const DataError& e, const PlanTemplate& tmpl, const NodePlan& node) {
+    return DataError(std::string(e.what()) + "\n  in the copy of " + Quoted(tmpl.name()) + " at " + node.where);
+}
+
+// Templates named by the template fields of one object's components, lists included.
+void CollectNamed(const PlanValue& v, std::vector<const PlanValue*>& out) {
+    if (v.type->kind == FieldKind::Template && !v.isNull) out.push_back(&v);
+    for (const PlanValue& item : v.items) CollectNamed(item, out);
+}
+
 }  // namespace
+
+PlanTemplate& SceneBuilder::Lookup(const std::string& name, const std::string& where) {
+    PlanTemplate* t = lookup_(name);
+    if (!t) Fail(where, "no template named " + Quoted(name));
+    return *t;
+}
+
+void SceneBuilder::Check(const PlanTemplate& tmpl) {
+    if (tmpl.nesting_) return;
+    // Templates named in fields are checked from a list rather than by recursion: field chains may be
+    // long, and may lead back (a spawner naming its own kind), which is fine.
+    std::vector<std::pair<const PlanTemplate*, const PlanValue*>> work{{&tmpl, nullptr}};
+    std::vector<const PlanTemplate*> chain;
+    std::vector<const PlanValue*> named;
+    while (!work.empty()) {
+        const auto [t, namedAt] = work.back();
+        work.pop_back();
+        if (t->nesting_) continue;
+        named.clear();
+        try {
+            Nesting(*t, chain, named);
+        } catch (const DataError& e) {
+            if (!namedAt) throw;
+            throw DataError(std::string(e.what()) + "\n  in the template named at " + namedAt->where);
+        }
+        for (const PlanValue* v : named) work.emplace_back(&Lookup(v->text, v->where), v);
+    }
+}
+
+int SceneBuilder::Nesting(const PlanTemplate& tmpl, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named) {
+    if (tmpl.nesting_) return tmpl.nesting_;
+    chain.push_back(&tmpl);
+    const int below = NestingBelow(tmpl.Plan(), chain, named);
+    chain.pop_back();
+    tmpl.nesting_ = below + 1;
+    return tmpl.nesting_;
+}
+
+int SceneBuilder::NestingBelow(const NodePlan& node, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named) {
+    int deepest = 0;
+    if (!node.templateName.empty()) {
+        const std::string where = node.where + " › template";
+        PlanTemplate& inner = Lookup(node.templateName, where);
+        auto chainText = [&](auto from) {
+            std::string text;
+            for (auto it = from; it != chain.end(); ++it) text += (*it)->name() + " → ";
+            return text + inner.name();
+        };
+        if (const auto it = std::find(chain.begin(), chain.end(), &inner); it != chain.end())
+            Fail(where, "the template " + Quoted(inner.name()) + " includes itself (" + chainText(it) +
+                            "); a template may name itself in a template field, but not contain a copy of itself");
+        if (chain.size() >= static_cast<size_t>(kMaxTemplateNesting))
+            Fail(where, "copies of templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep (" +
+                            chainText(chain.begin()) + ")");
+        try {
+            deepest = Nesting(inner, chain, named);
+        } catch (const DataError& e) {
+            throw InCopy(e, inner, node);
+        }
+    }
+    auto patchBelow = [&](const ObjectPatch& patch) {
+        for (const ComponentPlan& c : patch.components)
+            for (const FieldPlan& f : c.fields) CollectNamed(f.value, named);
+        for (const NodePlan& child : patch.children) deepest = std::max(deepest, NestingBelow(child, chain, named));
+    };
+    patchBelow(node.patch);
+    for (const OverridePlan& ov : node.overrides) patchBelow(ov.patch);
+    return deepest;
+}
 
 SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, AssetLibrary& assets, TemplateLookup lookup)
     : engine_(engine), registry_(registry), assets_(assets), lookup_(std::move(lookup)) {}
@@ -45,9 +126,8 @@ std::vector<Object*> SceneBuilder::BuildScene(const std::vector<NodePlan>& roots
 Object& SceneBuilder::BuildCopy(const PlanTemplate& tmpl, Object* parent) {
     outerParent_ = parent;
     try {
-        including_.push_back(&tmpl);
+        Check(tmpl);
         Object& root = BuildNode(tmpl.Plan(), parent, nullptr, true);
-        including_.pop_back();
         ResolvePending();
         return root;
     } catch (...) {
@@ -77,31 +157,21 @@ Object& SceneBuilder::BuildNode(const NodePlan& node, Object* parent, Object* sc
         return o;
     }
 
-    PlanTemplate* tmpl = lookup_(node.templateName);
-    if (!tmpl) Fail(node.where + " › template", "no template named " + Quoted(node.templateName));
-    if (std::find(including_.begin(), including_.end(), tmpl) != including_.end()) {
-        std::string chain;
-        for (auto it = std::find(including_.begin(), including_.end(), tmpl); it != including_.end(); ++it)
-            chain += (*it)->name() + " → ";
-        Fail(node.where + " › template", "the template " + Quoted(tmpl->name()) + " includes itself (" + chain + tmpl->name() +
-                                             "); a template may name itself in a template field, but not contain a copy of itself");
-    }
-    including_.push_back(tmpl);
+    PlanTemplate& tmpl = Lookup(node.templateName, node.where + " › template");
     Object* copy = nullptr;
     try {
-        copy = &BuildNode(tmpl->Plan(), parent, nullptr, true);
+        Check(tmpl);  // after the first time, a flag test
+        copy = &BuildNode(tmpl.Plan(), parent, nullptr, true);
     } catch (const DataError& e) {
-        // Say which instance pulled the broken template in; the inner message names the template's file.
-        throw DataError(std::string(e.what()) + "\n  in the copy of " + Quoted(tmpl->name()) + " at " + node.where);
+        throw InCopy(e, tmpl, node);
     }
-    including_.pop_back();
 
     // The instance's changes are data of the enclosing document, so their paths are relative to it.
     Object* own = isDocumentRoot ? copy : scope;
     ApplyPatch(*copy, node.patch, own, true);
     for (const OverridePlan& ov : node.overrides) {
         Object* target = ov.path == "." ? copy : copy->FindChild(ov.path);
-        if (!target) Fail(ov.where, "the copy of " + Quoted(tmpl->name()) + " has no object at " + Quoted(ov.path));
+        if (!target) Fail(ov.where, "the copy of " + Quoted(tmpl.name()) + " has no object at " + Quoted(ov.path));
         ApplyPatch(*target, ov.patch, own, true);
     }
     return *copy;
@@ -168,11 +238,13 @@ void SceneBuilder::Assign(void* field, const PlanValue& v, Object* scope, Compon
         case FieldKind::Template: {
             TemplateRef ref;
             if (!v.isNull) {
-                PlanTemplate* t = lookup_(v.text);
-                if (!t) Fail(v.where, "no template named " + Quoted(v.text));
-                // Checked now so that a broken template shows when the scene loads, not at its first Spawn.
-                t->Plan();
-                ref = TemplateRef(t);
+                PlanTemplate& t = Lookup(v.text, v.where);
+                try {
+                    Check(t);
+                } catch (const DataError& e) {
+                    throw DataError(std::string(e.what()) + "\n  in the template named at " + v.where);
+                }
+                ref = TemplateRef(&t);
             }
             *static_cast<TemplateRef*>(field) = ref;
             break;

@@ -20,6 +20,12 @@ public:
     using Template::Template;
     /// The root's plan, compiled on first use. Throws DataError when the document is bad.
     virtual const NodePlan& Plan() const = 0;
+    /// Forgets what SceneBuilder::Check found (after this or another template's document changed).
+    void ForgetCheck() const { nesting_ = 0; }
+
+private:
+    friend class SceneBuilder;
+    mutable int nesting_ = 0;  // 0: not checked yet; else how deep its copies nest, counting itself
 };
 
 class SceneBuilder {
@@ -32,6 +38,11 @@ public:
     std::vector<Object*> BuildScene(const std::vector<NodePlan>& roots);
     /// A copy of `tmpl` under `parent` (detached when nullptr), not live.
     Object& BuildCopy(const PlanTemplate& tmpl, Object* parent);
+    /// Checks `tmpl` and every template it reaches, through copies inside it and through template
+    /// fields, so that a broken one shows when the scene loads rather than at its first spawn: each
+    /// compiles, names templates that exist, contains no copy of itself and nests at most
+    /// kMaxTemplateNesting deep. Each template is checked once. Throws DataError.
+    void Check(const PlanTemplate& tmpl);
 
 private:
     struct PendingRef {
@@ -43,6 +54,10 @@ private:
     };
 
     Object& BuildNode(const NodePlan& node, Object* parent, Object* scope, bool isDocumentRoot);
+    // How deep copies nest in `tmpl` (1: none inside it); fills `named` with the template fields met.
+    int Nesting(const PlanTemplate& tmpl, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named);
+    int NestingBelow(const NodePlan& node, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named);
+    PlanTemplate& Lookup(const std::string& name, const std::string& where);
     Object& NewObject(const std::string& name, Object* parent);
     void ApplyPatch(Object& o, const ObjectPatch& patch, Object* scope, bool isChange);
     void ApplyComponent(Component& c, const ComponentPlan& plan, Object* scope, bool isChange);
@@ -60,7 +75,6 @@ private:
     std::vector<Object*> sceneRoots_;
     std::unordered_map<std::string_view, Object*> firstRootNamed_;  // filled when the first scene path resolves
     std::vector<PendingRef> pending_;
-    std::vector<const PlanTemplate*> including_;  // template copies being built, outermost first
 };
 
 }  // namespace engine

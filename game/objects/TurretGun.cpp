@@ -76,11 +76,11 @@ void TurretGun::Shoot() {
     if (!(now > nextFire)) return;
     if (!projectile || !spawnPoint) return;
     engine::Object* shot = engine().Spawn(*projectile, spawnPoint->transform().position(), engine::Quat(1, 0, 0, 0));
-    if (auto* body = shot->Get<engine::Rigidbody2D>()) {
+    if (auto* body = shot ? shot->Get<engine::Rigidbody2D>() : nullptr) {
         const engine::Vec3 muzzle = spawnPoint->transform().right();
         body->AddForce(engine::Vec2(muzzle.x, muzzle.y) * kShotImpulse, engine::Rigidbody2D::ForceMode::Impulse);
         body->AddTorque(kShotSpin, engine::Rigidbody2D::ForceMode::Impulse);
-    } else {
+    } else if (shot) {  // a failed spawn is logged by Spawn
         engine::Log::Error("{}: TurretGun.projectile \"{}\" has no Rigidbody2D on its root", object().Path(),
                            projectile->name());
     }

@@ -262,6 +262,7 @@ engine::Sequence PogoController::Respawn() {
     for (const engine::TemplateRef& part : deadPogoParts) {
         if (!part) continue;
         Object* copy = engine().Spawn(*part, position, rotation);
+        if (!copy) continue;  // logged by Spawn
         Rigidbody2D* own = copy->Get<Rigidbody2D>();
         if (own)  // two bodies on one object would fight; use the piece's own
             engine::Log::Warning("{}: wreck piece \"{}\" carries a Rigidbody2D of its own", object().Path(), part->name());

@@ -46,6 +46,7 @@ void PogoSpawner::ChangeSelectedPogo(engine::TemplateRef newPrefab) {
 
     engine::Object* copy = engine().Spawn(*newPrefab, transform().position(), engine::Quat(1, 0, 0, 0));
     SelectedPogoInstance = copy;
+    if (!copy) return;  // logged by Spawn
 
     SelectedPogoData = copy->Get<Pogo>();
     if (SelectedPogoData)

@@ -55,7 +55,8 @@ TEST(ShippedTemplates, EverySpawnsAndItsAnimationsBind) {
         const engine::Template* t = w.runtime().loader().FindTemplate(name);
         ASSERT_NE(t, nullptr);
         engine::Object* copy = nullptr;
-        ASSERT_NO_THROW(copy = w.engine().Spawn(*t, {0, 0, 0}, engine::Quat(1, 0, 0, 0)));
+        copy = w.engine().Spawn(*t, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(copy, nullptr);
         EXPECT_EQ(AnimatorErrors(w.engine()), std::vector<std::string>{});
         w.engine().DestroyImmediate(*copy);
     }

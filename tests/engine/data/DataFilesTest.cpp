@@ -100,13 +100,13 @@ TEST_F(DataFiles, FileErrorsNameTheFile) {
          nullptr, "/templates/b/Coin.json: a template named \"Coin\"", "already comes from"},
         {"InvalidJsonInTemplate",
          {{"templates/Coin.json", "{\n  \"name\": \"Coin\",\n  \"components\": [ { \"type\": \"Spring\" } \n}"}},
-         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Coin")); }, "/templates/Coin.json:4:1", "invalid JSON"},
+         [](DataLoader& l) { Engine e; l.FindTemplate("Coin")->Build(e, nullptr); }, "/templates/Coin.json:4:1", "invalid JSON"},
         {"BuildListNamesAMissingScene",
          {{"build.json", R"({ "scenes": ["Start", "Gone"] })"}, {"scenes/Start.json", R"({ "objects": [] })"}},
          nullptr, "/build.json: scenes[1]", "no scene \"Gone\""},
         {"TemplateFileHoldingAScene",
          {{"templates/Level.json", R"({ "objects": [] })"}},
-         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Level")); }, "/templates/Level.json", "one object tree"},
+         [](DataLoader& l) { Engine e; l.FindTemplate("Level")->Build(e, nullptr); }, "/templates/Level.json", "one object tree"},
         {"UnknownScene", {}, [](DataLoader& l) { Engine e; l.BuildScene(e, "Nowhere"); }, nullptr, "no scene named \"Nowhere\""},
         {"NewerSceneFormat",
          {{"scenes/Next.json", R"({ "format": 2, "objects": [] })"}},
@@ -114,7 +114,7 @@ TEST_F(DataFiles, FileErrorsNameTheFile) {
          "the game is older than the file"},
         {"NewerTemplateFormat",
          {{"templates/Coin.json", R"({ "format": 12, "name": "Coin" })"}},
-         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Coin")); }, "/templates/Coin.json: format 12 is newer than format 1",
+         [](DataLoader& l) { Engine e; l.FindTemplate("Coin")->Build(e, nullptr); }, "/templates/Coin.json: format 12 is newer than format 1",
          "the game is older than the file"},
         {"FormatAsText",
          {{"build.json", R"({ "format": "1", "scenes": [] })"}},
@@ -127,7 +127,7 @@ TEST_F(DataFiles, FileErrorsNameTheFile) {
          [](DataLoader& l) { Engine e; l.BuildScene(e, "Old"); }, "/scenes/Old.json: format: expected a whole number from 1", "got 1.5"},
         {"FormatBelowTheRoot",
          {{"templates/Coin.json", R"({ "format": 1, "children": [ { "name": "A", "format": 1 } ] })"}},
-         [](DataLoader& l) { Engine e; e.Spawn(*l.FindTemplate("Coin")); }, "/templates/Coin.json: Coin/A", "unknown key \"format\""},
+         [](DataLoader& l) { Engine e; l.FindTemplate("Coin")->Build(e, nullptr); }, "/templates/Coin.json: Coin/A", "unknown key \"format\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

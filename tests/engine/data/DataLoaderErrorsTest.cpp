@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "DataFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace datatest {
 namespace {
@@ -64,9 +65,29 @@ const ErrorCase kErrorCases[] = {
     {"TemplateIncludingItself", {{"Loop", R"({ "children": [ { "name": "Inner", "children": [ { "template": "Loop" } ] } ] })"}},
      R"({ "objects": [ { "template": "Loop" } ] })",
      R"(template "Loop": Loop/Inner/Loop › template)", R"(the template "Loop" includes itself (Loop → Loop))"},
+    {"CycleInATemplateOnlyAFieldNames", {{"Burst", R"({ "children": [ { "name": "Spark", "children": [ { "template": "Burst" } ] } ] })"}},
+     R"({ "objects": [ { "name": "Spawner", "components": [ { "type": "Probe", "prefab": "Burst" } ] } ] })",
+     R"(template "Burst": Burst/Spark/Burst › template)",
+     "the template \"Burst\" includes itself (Burst → Burst); a template may name itself in a template field, but not contain a copy "
+     "of itself\n  in the template named at test.json: Spawner › Probe.prefab"},
+    {"CycleReachedThroughTwoFields",
+     {{"Gun", R"({ "components": [ { "type": "Probe", "prefabs": ["Gun", "Shot"] } ] })"},
+      {"Shot", R"({ "children": [ { "template": "Trail" } ] })"},
+      {"Trail", R"({ "children": [ { "template": "Shot" } ] })"}},
+     R"({ "objects": [ { "name": "Turret", "components": [ { "type": "Probe", "prefab": "Gun" } ] } ] })",
+     R"(template "Trail": Trail/Shot › template)", R"(the template "Shot" includes itself (Shot → Trail → Shot))"},
+    {"MissingTemplateInsideAFieldsTemplate", {{"Gun", R"({ "children": [ { "template": "Shott" } ] })"}},
+     R"({ "objects": [ { "name": "Turret", "components": [ { "type": "Probe", "prefab": "Gun" } ] } ] })",
+     R"(template "Gun": Gun/Shott › template)", R"(no template named "Shott")"},
     {"InvalidJson", {},
      "{\n  \"objects\": [\n    { \"name\": }\n  ]\n}",
      "test.json:3:15", "invalid JSON"},
+    {"DuplicateKey", {},
+     R"({ "objects": [ { "name": "A", "name": "B" } ] })",
+     "test.json:1:31", R"(the key "name" appears twice in one object)"},
+    {"DuplicateKeySpelledWithAnEscape", {},
+     R"({ "objects": [ { "name": "A", "n\u0061me": "{B" } ] })",
+     "test.json:1:31", R"(the key "name" appears twice in one object)"},
     {"OverridePathNotInTemplate", {{"Pogo", kPogo}},
      R"({ "objects": [ { "template": "Pogo", "name": "P1", "overrides": { "Fot": { "active": false } } } ] })",
      R"(test.json: P1 › overrides["Fot"])", R"(the copy of "Pogo" has no object at "Fot")"},
@@ -116,12 +137,55 @@ TEST_P(LoaderErrors, NameThePlaceAndLeaveNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(kErrorCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DataFixture, DeeplyNestedJsonIsADataErrorNotACrash) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"ChildrenChain", R"({ "objects": [ )" + repeat(R"({ "name": "A", "children": [ )", 4000) + repeat("] }", 4000) + " ] }"},
+        {"ListsInAField", R"({ "objects": [ { "components": [ { "type": "Probe", "counts": )" + repeat("[", 50000) +
+                              repeat("]", 50000) + " } ] } ] }"},
+        {"UnclosedLists", repeat("[", 100000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = LoadError(c.json);
+        EXPECT_EQ(message.rfind("test.json:1:", 0), 0u) << message.substr(0, 200);
+        EXPECT_NE(message.find("nest more than " + std::to_string(kMaxJsonDepth) + " deep"), std::string::npos) << message.substr(0, 200);
+    }
+}
+
+TEST_F(DataFixture, TemplatesNestingTooDeepAreRefusedAtLoad) {
+    // T0 holds a copy of T1, which holds a copy of T2, ...: a chain one longer than the limit.
+    const int n = kMaxTemplateNesting + 1;
+    for (int i = 0; i < n; ++i)
+        loader.AddTemplate("T" + std::to_string(i),
+                           i + 1 < n ? R"({ "children": [ { "template": "T)" + std::to_string(i + 1) + R"(" } ] })" : "{}");
+    const std::string message = LoadError(R"({ "objects": [ { "name": "Spawner", "components": [ { "type": "Probe", "prefab": "T0" } ] } ] })");
+    EXPECT_NE(message.find("copies of templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep (T0 → T1 → "),
+              std::string::npos)
+        << message;
+    // One level less loads.
+    loader.AddTemplate("T0", "{}");
+    Load(R"({ "objects": [ { "name": "Spawner", "components": [ { "type": "Probe", "prefab": "T1" } ] } ] })");
+    EXPECT_NE(engine.Spawn(*At("Spawner")->Get<Probe>()->prefab), nullptr);
+}
+
 TEST_F(DataFixture, FailedSpawnLeavesTheSceneAsItWas) {
     Load(R"({ "objects": [ { "name": "Holder" } ] })");
     loader.AddTemplate("Broken", R"({ "children": [ { "name": "A" }, { "name": "B", "components": [
                                        { "type": "Watcher", "target": "Missing" } ] } ] })");
     const size_t before = engine.objectCount();
-    EXPECT_THROW(engine.Spawn(*loader.FindTemplate("Broken"), At("Holder")), DataError);
+    ::engine::testing::LogCapture log;
+    // In the middle of play a broken copy is logged and skipped, never the end of the game.
+    EXPECT_EQ(engine.Spawn(*loader.FindTemplate("Broken"), At("Holder")), nullptr);
+    EXPECT_EQ(log.Count(::engine::Log::Level::Error, {"spawn of \"Broken\" skipped", "no object at \"Missing\""}), 1);
     EXPECT_EQ(engine.objectCount(), before);
     EXPECT_TRUE(At("Holder")->children().empty());
 }
