@@ -21,7 +21,7 @@ std::string Usage() {
     return R"(usage: springline [options]
   --scene NAME         start in this scene (a name from data/build.json) instead of the start scene
   --headless           run without a window, audio device or real time (for tests and tools)
-  --seconds S          headless: game seconds to run (default 10); window: quit after S seconds
+  --seconds S          headless: game seconds to run (default 10, at most 86400); window: quit after S seconds
   --fps N              headless frames per second, a fixed frame time of 1/N (default 60)
   --input FILE         headless: replay the touches of an input script
   --record FILE        window: record your touches as an input script
@@ -46,19 +46,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = flag + " needs a value";
             return nullptr;
         }
+        // "--save --headless" forgot the value; taking the next option as one would hide that.
+        if (args[i + 1].rfind("--", 0) == 0) {
+            error = flag + " needs a value, not the option \"" + args[i + 1] + "\"";
+            return nullptr;
+        }
         return &args[++i];
     };
-    auto number = [&](const std::string& flag, auto& out, auto valid) -> bool {
+    auto number = [&](const std::string& flag, auto& out, auto valid, const char* range = "") -> bool {
         const std::string* v = value(flag);
         if (!v) return false;
         if (!ParseNumber(*v, out) || !valid(out)) {
-            error = flag + ": \"" + *v + "\" is not a valid value";
+            error = flag + ": \"" + *v + "\" is not a valid value" + range;
             return false;
         }
         return true;
     };
-    auto positive = [](auto x) { return x > 0 && std::isfinite(static_cast<double>(x)); };
-    auto nonNegative = [](auto x) { return x >= 0 && std::isfinite(static_cast<double>(x)); };
+    auto seconds = [](float x) { return x > 0 && x <= kMaxSeconds; };
+    auto nonNegative = [](float x) { return x >= 0 && x <= kMaxSeconds; };
     auto any = [](auto) { return true; };
     std::map<std::string, std::string*> texts = {{"--scene", &o.scene},  {"--input", &o.input},
                                                  {"--record", &o.record}, {"--save", &o.save},
@@ -81,14 +86,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--seconds") {
             float s = 0;
-            if (!number(a, s, positive)) return std::nullopt;
+            if (!number(a, s, seconds, " (more than 0, at most 86400: one day)")) return std::nullopt;
             o.seconds = s;
         } else if (a == "--fps") {
-            if (!number(a, o.fps, [](int f) { return f >= 1 && f <= 1000; })) return std::nullopt;
+            if (!number(a, o.fps, [](int f) { return f >= 1 && f <= 1000; }, " (1 to 1000)")) return std::nullopt;
         } else if (a == "--seed") {
             if (!number(a, o.seed, any)) return std::nullopt;
         } else if (a == "--at") {
-            if (!number(a, o.at, nonNegative)) return std::nullopt;
+            if (!number(a, o.at, nonNegative, " (0 to 86400)")) return std::nullopt;
         } else if (a == "--inspect") {
             const std::string* v = value(a);
             if (!v) return std::nullopt;

@@ -7,6 +7,10 @@
 
 namespace app {
 
+/// The longest run --seconds (and --at) may ask for: one day of game time. Longer runs are a typo
+/// (1e9 s would play for days) or overflow the frame count.
+inline constexpr float kMaxSeconds = 86400;
+
 struct Options {
     bool headless = false;
     std::string scene;              // empty: the start scene (build index 0)

@@ -35,7 +35,17 @@ const char* LevelName(Log::Level l) {
 
 }  // namespace
 
-void Log::Write(Level level, std::string_view message) {
+void Log::Write(Level level, std::string_view full) {
+    // A line quoting a huge value (a 20 MB string from a damaged save) keeps its head and says how much
+    // was left out; the cut backs up to a whole UTF-8 character.
+    std::string cut;
+    std::string_view message = full;
+    if (full.size() > kMaxLineBytes) {
+        size_t end = kMaxLineBytes;
+        while (end > 0 && (static_cast<unsigned char>(full[end]) & 0xC0) == 0x80) --end;
+        cut = fmt::format("{} ... ({} more bytes)", full.substr(0, end), full.size() - end);
+        message = cut;
+    }
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (level >= s.consoleLevel) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(message.size()), message.data());

@@ -13,6 +13,9 @@ class Log {
 public:
     enum class Level { Debug, Info, Warning, Error };
 
+    /// Lines longer than this are cut, with the count of bytes left out.
+    static constexpr size_t kMaxLineBytes = 4096;
+
     static void Write(Level level, std::string_view message);
 
     template <class... A> static void Debug(fmt::format_string<A...> f, A&&... a) { Write(Level::Debug, fmt::format(f, std::forward<A>(a)...)); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +12,12 @@
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 InputScript InputScript::Parse(std::string_view text, const std::string& source) {
     InputScript script;
+    // Editors on some systems start a file with a UTF-8 byte order mark; the JSON data may have one too.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::istringstream in{std::string(text)};
     std::string line;
     int number = 0;
@@ -59,11 +64,22 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
 }
 
 InputScript InputScript::Load(const std::string& path) {
-    std::ifstream f(path);
+    // Only a plain file: a directory would read as empty, and /dev/zero or a pipe would never end.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) throw DataError("cannot read input script " + path + ": " + ec.message());
+    if (!fs::is_regular_file(status)) throw DataError("input script " + path + " is not a regular file");
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw DataError("cannot read input script " + path + ": " + ec.message());
+    if (size > kMaxFileBytes)
+        throw DataError(fmt::format("input script {} is {} bytes, more than the {} an input script may have", path, size,
+                                    kMaxFileBytes));
+    std::ifstream f(path, std::ios::binary);
     if (!f) throw DataError("cannot read input script " + path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path);
+    std::string text(static_cast<size_t>(size), '\0');
+    f.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(f.gcount()));
+    return Parse(text, path);
 }
 
 InputScript InputScript::Shifted(float seconds) const {

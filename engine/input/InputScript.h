@@ -19,6 +19,7 @@
 //
 // Window mode writes the same format when recording (--record), so any run can be replayed.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,14 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    /// Parses script text; `source` names it in messages. Throws DataError with the line number.
+    /// Parses script text; `source` names it in messages. Throws DataError with the line number. A
+    /// leading UTF-8 byte order mark is skipped.
     static InputScript Parse(std::string_view text, const std::string& source);
-    /// Reads and parses a file. Throws DataError when it cannot be read or is malformed.
+    /// The largest script Load reads: 32 MiB, a day of changes every frame at 60 fps.
+    static constexpr uintmax_t kMaxFileBytes = 32u << 20;
+
+    /// Reads and parses a regular file of at most kMaxFileBytes. Throws DataError when it is not a
+    /// regular file, is larger, cannot be read or is malformed.
     static InputScript Load(const std::string& path);
 
     /// Contacts held at unscaled time `t` on a screen of the given size (ids 1 for L, 2 for R).

@@ -49,11 +49,35 @@ std::string SavePath(const char* name) { return (TempDir() / name).string(); }
 
 TEST(CommandLine, BadFlagsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--fps", "--fps 0", "--seconds -1", "--seed x", "--size 12", "--ads maybe",
-                             "--input run.txt", "--headless --record r.txt"}) {
+                             "--input run.txt", "--headless --record r.txt", "--headless --seconds 1e9",
+                             "--headless --seconds 1.5e17", "--headless --at 1e20", "--save --headless", "--scene --seconds 1"}) {
         const Outcome r = Springline(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: springline"), std::string::npos) << args << "\n" << r.err;
     }
+}
+
+TEST(CommandLine, InputScriptsAreReadOnlyFromRegularFilesOfBoundedSize) {
+    const fs::path big = TempDir() / "big.txt";
+    std::ofstream(big) << "0 -\n";
+    fs::resize_file(big, 33u << 20);  // sparse: no 33 MB written
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {TempDir().string(), "is not a regular file"},
+        {(TempDir() / "none.txt").string(), "cannot read input script"},
+        {big.string(), "more than the 33554432 an input script may have"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = Springline("--headless --seconds 0.1 --data '" + TestData() + "' --save '" + SavePath("in.db") +
+                                     "' --input '" + c.path + "'");
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    fs::remove(big);
 }
 
 TEST(CommandLine, SceneOutsideTheBuildListIsRefusedByName) {

@@ -47,6 +47,15 @@ TEST(InputScript, StatesApplyFromTheirTimeUntilTheNextLine) {
     EXPECT_FLOAT_EQ(s.duration(), 2.5f);
 }
 
+TEST(InputScript, AByteOrderMarkAtTheStartIsSkippedLikeInJsonData) {
+    const InputScript s = InputScript::Parse("\xEF\xBB\xBF" "0.5 L\n1.0 -\n", "bom.txt");
+    ASSERT_EQ(s.entries().size(), 2u);
+    EXPECT_TRUE(s.entries()[0].left);
+    EXPECT_FLOAT_EQ(s.entries()[0].time, 0.5f);
+    // Only at the start: elsewhere it is not a time.
+    EXPECT_THROW(InputScript::Parse("0.5 L\n\xEF\xBB\xBF" "1.0 -\n", "bom.txt"), DataError);
+}
+
 TEST(InputScript, MalformedLinesNameTheFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"0 L\nsoon R\n", "run.txt:2: \"soon\" is not a time"},
