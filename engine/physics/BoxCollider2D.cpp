@@ -7,6 +7,7 @@
 namespace engine {
 
 bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    const size_t first = out.size();
     if (!(size.x > 0 && size.y > 0)) {
         error = fmt::format("size must be positive, got ({}, {})", size.x, size.y);
         return false;
@@ -18,7 +19,7 @@ bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShap
                 toBody.Apply(offset + Vec2(h.x, h.y)), toBody.Apply(offset + Vec2(-h.x, h.y))};
     if (SignedArea2(s.points) < 0) std::swap(s.points[1], s.points[3]);  // a mirror reverses the winding
     out.push_back(std::move(s));
-    return true;
+    return WithinReach(out, first, error);
 }
 
 void BoxCollider2D::AppendShapeKey(std::vector<float>& key) const {

@@ -7,6 +7,7 @@
 namespace engine {
 
 bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    const size_t first = out.size();
     if (!(size.x > 0 && size.y > 0)) {
         error = fmt::format("size must be positive, got ({}, {})", size.x, size.y);
         return false;
@@ -44,7 +45,7 @@ bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
         if (SignedArea2(body.points) < 0) std::swap(body.points[1], body.points[3]);
         out.push_back(std::move(body));
     }
-    return true;
+    return WithinReach(out, first, error);
 }
 
 void CapsuleCollider2D::AppendShapeKey(std::vector<float>& key) const {

@@ -5,6 +5,7 @@
 namespace engine {
 
 bool CircleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    const size_t first = out.size();
     if (!(radius > 0)) {
         error = fmt::format("radius must be positive, got {}", radius);
         return false;
@@ -14,7 +15,7 @@ bool CircleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderS
     s.points = {toBody.Apply(offset)};
     s.radius = radius * toBody.MaxScale();
     out.push_back(std::move(s));
-    return true;
+    return WithinReach(out, first, error);
 }
 
 void CircleCollider2D::AppendShapeKey(std::vector<float>& key) const { key.push_back(radius); }

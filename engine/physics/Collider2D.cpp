@@ -1,6 +1,9 @@
 #include "engine/physics/Collider2D.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,6 +20,26 @@ Affine2D operator*(const Affine2D& a, const Affine2D& b) {
     r.y = a.x * b.y.x + a.y * b.y.y;
     r.t = a.Apply(b.t);
     return r;
+}
+
+bool Collider2D::WithinReach(const std::vector<ColliderShape>& shapes, size_t first, std::string& error) {
+    for (size_t i = first; i < shapes.size(); ++i) {
+        const ColliderShape& s = shapes[i];
+        bool inside = std::abs(s.radius) <= kMaxReach;  // false for NaN too
+        for (Vec2 p : s.points) inside = inside && std::abs(p.x) <= kMaxReach && std::abs(p.y) <= kMaxReach;
+        if (!inside) {
+            error = fmt::format("the shape reaches further than {} m from its body (size, offset, points or scale too large)",
+                                kMaxReach);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Collider2D::PointCountWithinReach(size_t count, std::string& error) {
+    if (count <= kMaxPoints) return true;
+    error = fmt::format("{} points are more than the {} an outline may have", count, kMaxPoints);
+    return false;
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

@@ -75,7 +75,18 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// How far from its body a shape may reach, in metres, and how many points an outline may have.
+    /// Beyond them Box2D fails its own checks (a box of 1e20 m aborts) or takes minutes per step.
+    static constexpr float kMaxReach = 1e5f;
+    static constexpr size_t kMaxPoints = 4096;
+
 protected:
+    /// True when the shapes from `first` on lie within kMaxReach of the body (all finite); else
+    /// false with `error` saying so. Every BuildShapes ends with it.
+    static bool WithinReach(const std::vector<ColliderShape>& shapes, size_t first, std::string& error);
+    /// True when an outline of `count` points is at most kMaxPoints; else false with `error`.
+    static bool PointCountWithinReach(size_t count, std::string& error);
+
     /// The fields every collider shares, for the subclasses' Describe.
     template <class C> static void DescribeCommon(Schema<C>& s) {
         s.Field("isTrigger", &Collider2D::isTrigger);

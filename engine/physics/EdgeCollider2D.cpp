@@ -10,6 +10,8 @@
 namespace engine {
 
 bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    const size_t first = out.size();
+    if (!PointCountWithinReach(points.size(), error)) return false;
     const size_t needed = loop ? 3 : 2;
     if (points.size() < needed) {
         error = fmt::format("{} needs at least {} points, got {}", loop ? "a loop" : "an edge", needed, points.size());
@@ -68,7 +70,7 @@ bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderSha
     s.points.reserve(local.size());
     for (Vec2 p : local) s.points.push_back(toBody.Apply(p));
     out.push_back(std::move(s));
-    return true;
+    return WithinReach(out, first, error);
 }
 
 void EdgeCollider2D::AppendShapeKey(std::vector<float>& key) const {

@@ -11,6 +11,8 @@ constexpr int kMaxPolygonCorners = 8;  // Box2D's limit per convex piece
 }
 
 bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    const size_t first = out.size();
+    if (!PointCountWithinReach(points.size(), error)) return false;
     std::vector<Vec2> outline;
     outline.reserve(points.size());
     for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset));
@@ -22,7 +24,7 @@ bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
         s.points = std::move(piece);
         out.push_back(std::move(s));
     }
-    return true;
+    return WithinReach(out, first, error);
 }
 
 void PolygonCollider2D::AppendShapeKey(std::vector<float>& key) const {

@@ -256,3 +256,44 @@ TEST(Colliders, MassIsSpreadOverSolidCollidersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Colliders, ShapesBeyondWhatBox2DTakesAreReportedAndLeftOutNotAborted) {
+    const auto manyPoints = [] {
+        std::vector<Vec2> ring;
+        for (int i = 0; i < 5000; ++i) ring.push_back({std::cos(i * 0.001256f), std::sin(i * 0.001256f)});
+        return ring;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(engine::Object&)> make;
+        const char* words;
+    } cases[] = {
+        {"huge box", [](engine::Object& o) { o.Add<engine::BoxCollider2D>().size = {1e20f, 1}; }, "further than"},
+        {"huge circle", [](engine::Object& o) { o.Add<engine::CircleCollider2D>().radius = 1e20f; }, "further than"},
+        {"huge offset", [](engine::Object& o) { o.Add<engine::BoxCollider2D>().offset = {0, 1e20f}; }, "further than"},
+        {"huge scale",
+         [](engine::Object& o) {
+             o.transform().SetLocalScale(Vec3(1e20f, 1, 1));
+             o.Add<engine::BoxCollider2D>();
+         },
+         "further than"},
+        {"too many points", [&](engine::Object& o) { o.Add<engine::PolygonCollider2D>().points = manyPoints(); }, "5000 points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        PhysicsWorld w;
+        engine::Object& o = w.Make("Giant", {0, 0});
+        c.make(o);
+        Rigidbody2D& ball = w.Box("Ball", {0, 3}, {0.5f, 0.5f});
+        w.Step(60);
+        ASSERT_EQ(log.errors.size(), 1u) << "reported once, not every step";
+        EXPECT_NE(log.errors[0].find("Giant"), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(c.words), std::string::npos) << log.errors[0];
+        EXPECT_LT(ball.position().y, 0) << "nothing left in the falling box's way";
+    }
+}
+
+}  // namespace
