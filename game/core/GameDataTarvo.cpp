@@ -1,6 +1,8 @@
 #include "game/core/GameDataTarvo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/store/KeyValueStore.h"
@@ -35,7 +37,11 @@ void GameDataTarvo::UseStore(engine::KeyValueStore* store) { gStore = store; }
 engine::KeyValueStore* GameDataTarvo::store() { return gStore; }
 
 int GameDataTarvo::PlayerCoins() { return ReadInt(PlayerCoinsKey, 0); }
-void GameDataTarvo::AddPlayerCoins(int amount) { Store().SetInt(PlayerCoinsKey, PlayerCoins() + amount); }
+void GameDataTarvo::AddPlayerCoins(int amount) {
+    // In 64 bits and held to the int range: a stored total near the limit must not wrap round.
+    const int64_t sum = int64_t{PlayerCoins()} + amount;
+    Store().SetInt(PlayerCoinsKey, static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
+}
 
 int GameDataTarvo::LevelsFinished() { return ReadInt(LevelsFinishedKey, 0); }
 void GameDataTarvo::SetLevelsFinished(int value) { Store().SetInt(LevelsFinishedKey, std::max(value, 0)); }

@@ -103,7 +103,9 @@ int LevelFinish::ChapterIndex(int levelIndex) {
 
 int LevelFinish::MedalCoins(int levelIndex, Medal medal) {
     const float m = multiplier[ChapterIndex(levelIndex)];
-    return static_cast<int>(m * static_cast<float>(medalBase[static_cast<int>(medal)]));
+    const int index = static_cast<int>(medal);  // a stored medal may be any int
+    if (index < 0 || index >= static_cast<int>(std::size(medalBase))) return 0;
+    return static_cast<int>(m * static_cast<float>(medalBase[index]));
 }
 
 Medal LevelFinish::MedalFor(float time, float goldTime, float silverTime) {

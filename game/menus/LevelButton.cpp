@@ -1,5 +1,6 @@
 #include "game/menus/LevelButton.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Engine.h"
@@ -55,6 +56,11 @@ void LevelButton::Awake() {
         n = 0;
     }
     levelNr = n;
+}
+
+bool LevelButton::IsLocked(int levelNr, int finishedLevels) {
+    // A stored count outside the game's levels (a damaged or edited save) counts as the nearest end.
+    return std::clamp(finishedLevels, 0, GameDataTarvo::TotalLevelCount) + 1 < levelNr;
 }
 
 void LevelButton::Start() {

@@ -56,7 +56,7 @@ public:
     /// The scene the button loads.
     std::string SceneName() const;
     /// True when the level is out of reach with `finishedLevels` finished.
-    static bool IsLocked(int levelNr, int finishedLevels) { return finishedLevels + 1 < levelNr; }
+    static bool IsLocked(int levelNr, int finishedLevels);
 };
 
 }  // namespace game
