@@ -34,6 +34,7 @@ std::string Usage() {
   --size WxH           headless picture size and first window size (default 1280x720)
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
+  --trace-saves        print "saved TYPE KEY VALUE" on stdout after each save write is on disk
   --help               show this text
 )";
 }
@@ -82,6 +83,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--physics-debug") {
             o.physicsDebug = true;
+        } else if (a == "--trace-saves") {
+            o.traceSaves = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seconds") {

@@ -27,6 +27,7 @@ struct Options {
     bool physicsDebug = false;
     std::string ads = "online";     // "offline": the rewarded video has no content
     int width = 1280, height = 720; // headless picture size / first window size
+    bool traceSaves = false;        // print "saved TYPE KEY VALUE" on stdout after each committed write
     bool help = false;
 };
 

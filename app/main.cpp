@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
         // handing the window loop over.
         auto run = std::make_unique<Run>(opt);
         run->store = std::make_unique<engine::KeyValueStore>(savePath);
+        if (opt.traceSaves)  // each line leaves only once its write is committed (crash tests read them)
+            run->store->SetWriteObserver([](auto key, auto type, auto value) { std::cout << "saved " << type << " " << key << " " << value << std::endl; });
         game::GameDataTarvo::UseStore(run->store.get());
 
         engine::RuntimeOptions ro;

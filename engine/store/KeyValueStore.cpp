@@ -336,16 +336,19 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view fall
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
     db_->Write(key, "int", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+    if (observer_) observer_(key, "int", fmt::format("{}", value));
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) Fail(fmt::format("save store {}: could not write '{}': NaN is not a storable float", path_, key));
     db_->Write(key, "float", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, double(value)); });
+    if (observer_) observer_(key, "float", fmt::format("{}", value));
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     db_->Write(key, "string",
                [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+    if (observer_) observer_(key, "string", value);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {

@@ -10,6 +10,7 @@
 // Ints are stored as INTEGER, floats as REAL (exact: every float is a double), strings as UTF-8 TEXT.
 // Not thread-safe: one store is used from the game's main loop.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ public:
     /// Removes the key if present; durable like Set.
     void DeleteKey(std::string_view key);
 
+    /// Called after each Set has been committed, with the key, the stored type ("int", "float",
+    /// "string") and the value as text (floats in their shortest exact form): an acknowledgement a
+    /// test can trace from outside the process (springline --trace-saves).
+    using WriteObserver = std::function<void(std::string_view key, std::string_view type, std::string_view value)>;
+    void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
     /// The file this store reads and writes.
     const std::string& path() const { return path_; }
     /// Where a broken file was moved at open, or empty.
@@ -64,6 +71,7 @@ private:
     std::unique_ptr<Db> db_;
     std::string path_;
     std::string movedAside_;
+    WriteObserver observer_;
 };
 
 }  // namespace engine

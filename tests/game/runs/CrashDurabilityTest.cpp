@@ -1,0 +1,142 @@
+// The executable killed (SIGKILL) at random moments while a player's run saves its progress: each
+// time the save opens as it is (its integrity check passes, nothing is moved aside) and holds every
+// write the game acknowledged before the kill (--trace-saves prints one line per committed write).
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/store/KeyValueStore.h"
+#include "game/levels/FinishCanvas.h"
+#include "tests/support/LevelRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Ride {
+    std::map<std::string, std::pair<std::string, std::string>> acked;  // key -> (type, last value)
+    int writes = 0;
+    bool killed = false;
+    double seconds = 0;
+};
+
+// Runs the game on `args`, killing it `killAfter` seconds in (never when negative), and collects the
+// acknowledged writes, those still in the pipe after the kill included.
+Ride Play(const std::vector<std::string>& args, double killAfter) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(SPRINGLINE_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(SPRINGLINE_EXE, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    Ride ride;
+    std::string buffer;
+    for (;;) {
+        int wait = -1;
+        if (killAfter >= 0 && !ride.killed) {
+            const double left = killAfter - std::chrono::duration<double>(Clock::now() - start).count();
+            if (left <= 0) {
+                kill(child, SIGKILL);
+                ride.killed = true;
+                continue;
+            }
+            wait = static_cast<int>(left * 1000) + 1;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, wait) == 0) continue;
+        char chunk[4096];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ride.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ride.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::istringstream lines(buffer);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string saved, type, key, value;
+        if (!(words >> saved >> type >> key) || saved != "saved") continue;
+        std::getline(words >> std::ws, value);
+        ride.acked[key] = {type, value};
+        ++ride.writes;
+    }
+    return ride;
+}
+
+// What the save holds under `key` as the trace writes it, or a note of what is wrong.
+std::string Stored(const engine::KeyValueStore& save, const std::string& key, const std::string& type) {
+    if (type == "int") return save.GetInt(key) ? fmt::format("{}", *save.GetInt(key)) : "(absent)";
+    if (type == "float") return save.GetFloat(key) ? fmt::format("{}", *save.GetFloat(key)) : "(absent)";
+    return save.GetString(key).value_or("(absent)");
+}
+
+TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
+    // A first launch through the intro and the first levels, NEXT on each finish screen: the run's
+    // touches, for the executable to replay.
+    test::LevelRun run;
+    run.world.Load("Start");
+    ASSERT_TRUE(run.RunUntil([&] { return run.scene() != "Start" && run.scene() != "Chapter1Intro"; }, 25));
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_EQ(run.scene(), "Level" + std::to_string(n));
+        run.PlayProof(run.scene());
+        ASSERT_TRUE(run.RunUntil([&] { return run.world.engine().FindComponent<game::FinishCanvas>() != nullptr; }, 120));
+        run.Play(engine::InputScript::Parse("0 -\n", "lift"));
+        run.Run(2.5f);
+        run.Tap(run.world.engine().FindComponent<game::FinishCanvas>()->object().FindChild("Panel/NextButton"));
+    }
+    engine::testing::ScratchFolder dir;
+    std::ofstream(dir.Path("run.txt")) << run.Transcript();
+    const std::string seconds = std::to_string(run.world.engine().time.unscaledTime + 0.5f);
+    auto args = [&](const std::string& save) {
+        return std::vector<std::string>{"--headless", "--seconds", seconds, "--input", dir.Path("run.txt"), "--save", save,
+                                        "--trace-saves"};
+    };
+
+    const Ride whole = Play(args(dir.Path("whole.db")), -1);
+    ASSERT_FALSE(whole.killed);
+    ASSERT_GE(whole.writes, 12) << "the run saves too little to test";
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> moment(0.05 * whole.seconds, 0.95 * whole.seconds);
+    int killed = 0;
+    for (int i = 0; i < 5; ++i) {
+        const std::string save = dir.Path("kill" + std::to_string(i) + ".db");
+        const double at = moment(rng);
+        SCOPED_TRACE(fmt::format("kill {} at {:.3f} s of {:.3f} (seed {})", i, at, whole.seconds, seed));
+        const Ride ride = Play(args(save), at);
+        killed += ride.killed;
+        engine::KeyValueStore opened(save);
+        EXPECT_EQ(opened.movedAside(), "") << "the save did not pass its integrity check";
+        for (const auto& [key, last] : ride.acked)
+            EXPECT_EQ(Stored(opened, key, last.first), last.second) << key << " (" << ride.writes << " writes acknowledged)";
+    }
+    EXPECT_GE(killed, 3) << "most runs should still be saving when killed";
+}
+
+}  // namespace
