@@ -27,6 +27,9 @@ inline constexpr int kDataFormat = 1;
 inline constexpr size_t kMaxJsonDepth = 128;
 /// How deep templates may contain copies of templates (the shipped ones stay under 4).
 inline constexpr int kMaxTemplateNesting = 16;
+/// How many objects one scene or copy may build, copies of templates included (the shipped scenes
+/// stay under 300): tens of thousands of colliders would take Box2D gigabytes and minutes per step.
+inline constexpr size_t kMaxBuildObjects = 4096;
 
 class DataLoader : public SceneSource {
 public:

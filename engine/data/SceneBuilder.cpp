@@ -112,6 +112,7 @@ SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, As
 
 std::vector<Object*> SceneBuilder::BuildScene(const std::vector<NodePlan>& roots) {
     outerParent_ = nullptr;
+    objectsBuilt_ = 0;
     try {
         sceneRoots_.reserve(roots.size());
         for (const NodePlan& node : roots) sceneRoots_.push_back(&BuildNode(node, nullptr, nullptr, false));
@@ -125,6 +126,7 @@ std::vector<Object*> SceneBuilder::BuildScene(const std::vector<NodePlan>& roots
 
 Object& SceneBuilder::BuildCopy(const PlanTemplate& tmpl, Object* parent) {
     outerParent_ = parent;
+    objectsBuilt_ = 0;
     try {
         Check(tmpl);
         Object& root = BuildNode(tmpl.Plan(), parent, nullptr, true);
@@ -152,6 +154,8 @@ void SceneBuilder::DestroyBuilt() {
 
 Object& SceneBuilder::BuildNode(const NodePlan& node, Object* parent, Object* scope, bool isDocumentRoot) {
     if (node.templateName.empty()) {
+        if (++objectsBuilt_ > kMaxBuildObjects)
+            Fail(node.where, "more than " + std::to_string(kMaxBuildObjects) + " objects in one scene or copy");
         Object& o = NewObject(node.name, parent);
         ApplyPatch(o, node.patch, isDocumentRoot ? &o : scope, false);
         return o;

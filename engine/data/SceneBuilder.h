@@ -75,6 +75,7 @@ private:
     std::vector<Object*> sceneRoots_;
     std::unordered_map<std::string_view, Object*> firstRootNamed_;  // filled when the first scene path resolves
     std::vector<PendingRef> pending_;
+    size_t objectsBuilt_ = 0;
 };
 
 }  // namespace engine

@@ -157,8 +157,26 @@ TEST_F(DataFixture, DeeplyNestedJsonIsADataErrorNotACrash) {
         SCOPED_TRACE(c.name);
         const std::string message = LoadError(c.json);
         EXPECT_EQ(message.rfind("test.json:1:", 0), 0u) << message.substr(0, 200);
+        EXPECT_EQ(engine.objectCount(), 0u);
         EXPECT_NE(message.find("nest more than " + std::to_string(kMaxJsonDepth) + " deep"), std::string::npos) << message.substr(0, 200);
     }
+}
+
+TEST_F(DataFixture, AScenePastTheObjectLimitIsRefusedWhetherWrittenOutOrCopied) {
+    auto list = [](const std::string& item, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + item;
+        return out;
+    };
+    loader.AddTemplate("Crowd", R"({ "children": [ )" + list(R"({ "name": "Box" })", 63) + " ] }");  // 64 objects
+    const std::string copy = R"({ "template": "Crowd" })";
+    for (const std::string& objects : {list(R"({ "name": "Box" })", kMaxBuildObjects + 1), list(copy, 65)}) {
+        const std::string message = LoadError(R"({ "objects": [ )" + objects + " ] }");
+        EXPECT_NE(message.find("more than 4096 objects in one scene or copy"), std::string::npos) << message.substr(0, 300);
+        EXPECT_EQ(engine.objectCount(), 0u);
+    }
+    Load(R"({ "objects": [ )" + list(copy, 64) + " ] }");  // at the limit
+    EXPECT_EQ(engine.objectCount(), kMaxBuildObjects);
 }
 
 TEST_F(DataFixture, TemplatesNestingTooDeepAreRefusedAtLoad) {
