@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "engine/audio/AudioListener.h"
@@ -65,6 +67,9 @@ void LevelFinish::Describe(engine::Schema<LevelFinish>& s) {
 // --- Static helpers -------------------------------------------------------------------------------
 
 std::string LevelFinish::FormatTime(float time) {
+    // A stored best time may be any float; only what an int holds can be truncated to one.
+    constexpr float kIntLimit = 2147483520.0f;  // the largest float below 2^31
+    time = std::isnan(time) ? 0.0f : std::clamp(time, -kIntLimit, kIntLimit);
     const int whole = static_cast<int>(time);
     const int minutes = whole / 60;
     const int secs = whole - minutes * 60;

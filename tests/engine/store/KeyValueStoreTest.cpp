@@ -161,7 +161,7 @@ TEST(KeyValueStore, HandEditedValuesOutsideTheTypeReadAsAbsent) {
     // A tool (or a player with sqlite3) may write rows the game never would.
     RawSql(path,
            "INSERT INTO kv VALUES('big', 'int', 4294967296), ('textInt', 'int', '12'), ('intFloat', 'float', 3),"
-           " ('blobString', 'string', x'6869')");
+           " ('blobString', 'string', x'6869'), ('hugeFloat', 'float', 7.3e39)");
     testing::LogCapture log;
     KeyValueStore store(path);
     EXPECT_EQ(store.GetInt("big"), std::nullopt);
@@ -169,6 +169,8 @@ TEST(KeyValueStore, HandEditedValuesOutsideTheTypeReadAsAbsent) {
     EXPECT_EQ(store.GetInt("textInt"), std::nullopt);
     EXPECT_EQ(store.GetFloat("intFloat"), std::nullopt);
     EXPECT_EQ(store.GetString("blobString"), std::nullopt);
+    EXPECT_EQ(store.GetFloat("hugeFloat"), std::nullopt) << "beyond a float: it would read as infinity";
+    EXPECT_EQ(log.Count(Log::Level::Warning, {"hugeFloat", "7.3e+39"}), 1);
     EXPECT_TRUE(store.HasKey("big"));
 }
 

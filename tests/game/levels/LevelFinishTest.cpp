@@ -27,6 +27,8 @@ TEST(FormatTime, ShowsMinutesSecondsAndMillisecondsInSinglePrecision) {
         {75.25f, "01:15:250"}, {0, "00:00:000"},       {6000, "100:00:000"}, {59.999f, "00:59:999"},
         {3599.5f, "59:59:500"}, {0.57f, "00:00:570"},  // in double the 0.57 s would lose a millisecond
         {61.5f, "01:01:500"},
+        // A damaged save may hold any float as a best time.
+        {INFINITY, "35791392:00:000"}, {1e30f, "35791392:00:000"}, {NAN, "00:00:000"},
     };
     for (auto [t, text] : cases) EXPECT_EQ(LevelFinish::FormatTime(t), text) << t;
 }
