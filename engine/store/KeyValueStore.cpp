@@ -319,7 +319,7 @@ std::optional<int> KeyValueStore::GetInt(std::string_view key) const {
 std::optional<float> KeyValueStore::GetFloat(std::string_view key) const {
     return db_->Read<float>(key, "float", SQLITE_FLOAT, [&](sqlite3_stmt* s) -> std::optional<float> {
         const double v = sqlite3_column_double(s, 1);
-        if (std::abs(v) > double(std::numeric_limits<float>::max())) {
+        if (std::isfinite(v) && std::abs(v) > double(std::numeric_limits<float>::max())) {
             Log::Warning("save store {}: '{}' holds {}, which does not fit a float; read as absent", path_, key, v);
             return std::nullopt;
         }

@@ -1,6 +1,8 @@
 // The executable killed (SIGKILL) at random moments while a player's run saves its progress: each
 // time the save opens as it is (its integrity check passes, nothing is moved aside) and holds every
 // write the game acknowledged before the kill (--trace-saves prints one line per committed write).
+// A headless run is deterministic, so a whole run gives the order of all writes; the kill may fall
+// between a write's commit and its line, so the save holds the acknowledged writes, or one more.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -25,9 +28,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct Write {
+    std::string type, key, value;
+    bool operator==(const Write&) const = default;
+};
+
 struct Ride {
-    std::map<std::string, std::pair<std::string, std::string>> acked;  // key -> (type, last value)
-    int writes = 0;
+    std::vector<Write> writes;  // acknowledged, in order
     bool killed = false;
     double seconds = 0;
 };
@@ -82,8 +89,7 @@ Ride Play(const std::vector<std::string>& args, double killAfter) {
         std::string saved, type, key, value;
         if (!(words >> saved >> type >> key) || saved != "saved") continue;
         std::getline(words >> std::ws, value);
-        ride.acked[key] = {type, value};
-        ++ride.writes;
+        ride.writes.push_back({type, key, value});
     }
     return ride;
 }
@@ -119,7 +125,14 @@ TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
 
     const Ride whole = Play(args(dir.Path("whole.db")), -1);
     ASSERT_FALSE(whole.killed);
-    ASSERT_GE(whole.writes, 12) << "the run saves too little to test";
+    ASSERT_GE(whole.writes.size(), 12u) << "the run saves too little to test";
+    // Each key's value after the first n writes of the whole run ("(absent)" before its first).
+    auto after = [&](size_t n) {
+        std::map<std::string, std::pair<std::string, std::string>> state;
+        for (const Write& w : whole.writes) state.try_emplace(w.key, w.type, "(absent)");
+        for (size_t i = 0; i < n && i < whole.writes.size(); ++i) state[whole.writes[i].key].second = whole.writes[i].value;
+        return state;
+    };
 
     const unsigned seed = std::random_device{}();
     std::mt19937 rng(seed);
@@ -131,10 +144,14 @@ TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
         SCOPED_TRACE(fmt::format("kill {} at {:.3f} s of {:.3f} (seed {})", i, at, whole.seconds, seed));
         const Ride ride = Play(args(save), at);
         killed += ride.killed;
+        const size_t n = ride.writes.size();
+        ASSERT_LE(n, whole.writes.size());
+        ASSERT_TRUE(std::equal(ride.writes.begin(), ride.writes.end(), whole.writes.begin())) << "the run is not deterministic";
         engine::KeyValueStore opened(save);
         EXPECT_EQ(opened.movedAside(), "") << "the save did not pass its integrity check";
-        for (const auto& [key, last] : ride.acked)
-            EXPECT_EQ(Stored(opened, key, last.first), last.second) << key << " (" << ride.writes << " writes acknowledged)";
+        std::map<std::string, std::pair<std::string, std::string>> found = after(0);
+        for (auto& [key, typeValue] : found) typeValue.second = Stored(opened, key, typeValue.first);
+        EXPECT_TRUE(found == after(n) || found == after(n + 1)) << n << " writes acknowledged, and the save holds neither those nor one more";
     }
     EXPECT_GE(killed, 3) << "most runs should still be saving when killed";
 }
