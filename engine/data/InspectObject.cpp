@@ -84,9 +84,10 @@ nlohmann::json InspectObject(const Object& object, const ComponentRegistry& regi
     Json components = Json::array();
     for (const auto& c : object.components()) {
         if (!c->IsAlive()) continue;
-        const ComponentRegistry::Entry* entry = registry.Find(std::type_index(typeid(*c)));
+        const Component& component = *c;  // typeid of a plain reference: no call for clang to warn about
+        const ComponentRegistry::Entry* entry = registry.Find(std::type_index(typeid(component)));
         Json j;
-        j["type"] = entry ? entry->name : ReadableTypeName(typeid(*c));
+        j["type"] = entry ? entry->name : ReadableTypeName(typeid(component));
         j["enabled"] = c->enabled();
         if (entry)
             for (const FieldInfo& f : entry->schema->fields()) j[f.name] = FieldValue(*f.type, f.Address(*c));

@@ -20,8 +20,10 @@ std::string ComponentTypeName(const ComponentRegistry& registry, std::type_index
 
 // The k-th component (k counted from 0) whose exact type is `type`.
 Component* NthOfType(const Object& o, std::type_index type, int k) {
-    for (const auto& c : o.components())
-        if (std::type_index(typeid(*c)) == type && k-- == 0) return c.get();
+    for (const auto& c : o.components()) {
+        const Component& component = *c;  // typeid of a plain reference: no call for clang to warn about
+        if (std::type_index(typeid(component)) == type && k-- == 0) return c.get();
+    }
     return nullptr;
 }
 
