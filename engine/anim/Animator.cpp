@@ -108,8 +108,10 @@ void WriteProperty(const AnimationTrack& t, Object& o, Component* c, void* addre
 }
 
 Component* FindExact(Object& o, const ComponentRegistry::Entry& type) {
-    for (const auto& c : o.components())
-        if (c->IsAlive() && std::type_index(typeid(*c)) == type.type) return c.get();
+    for (const auto& c : o.components()) {
+        const Component& component = *c;  // typeid of a plain reference: nothing to evaluate twice
+        if (c->IsAlive() && std::type_index(typeid(component)) == type.type) return c.get();
+    }
     return nullptr;
 }
 
