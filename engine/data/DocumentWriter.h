@@ -13,7 +13,7 @@ struct DocumentStyle {
     /// Decimal places kept of every non-integral number (coordinates, times, colours).
     int decimals = 3;
     /// Below the root's own lists, a list or object goes on one line when it fits in this many characters.
-    size_t inlineWidth = 96;
+    size_t inlineWidth = 120;
 };
 
 /// The document as text, ending in a newline. Keys go in this order: "format", "name", "template",
