@@ -23,6 +23,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
+#include "game/editor/LevelEditor.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,7 @@ struct Run {
     /// --seconds have passed.
     bool WindowFrame() {
         const auto now = Clock::now();
+        if (editor) editor->Poll();
         rt->engine.Frame(std::chrono::duration<float>(now - last).count());
         last = now;
         return !rt->input().quitRequested() && !(opt.seconds && rt->engine.time.unscaledTime >= *opt.seconds);
@@ -100,6 +102,7 @@ struct Run {
                                             (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
         }
         debugOverlay.reset();
+        editor.reset();
         if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
         return 0;
     }
@@ -110,6 +113,7 @@ struct Run {
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
+    std::unique_ptr<game::LevelEditor> editor;
     Clock::time_point last;
 };
 
@@ -228,9 +232,17 @@ int main(int argc, char** argv) {
         const auto& scenes = rt.loader().BuildList();
         if (scenes.empty()) return Fail(kCannotRun, dataDir + "/build.json lists no scenes");
         const std::string scene = opt.scene.empty() ? scenes.front() : opt.scene;
-        if (rt.engine.BuildIndexOf(scene) < 0)
-            return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json");
-        rt.engine.LoadSceneNow(scene);
+        // The editor opens a level of the player's; a scene not in the build list is one too, ridden at once.
+        if (!opt.edit.empty() || rt.engine.BuildIndexOf(scene) < 0) {
+            game::PlayerLevels levels(game::PlayerLevels::FolderBeside(savePath));
+            if (opt.edit.empty() && !levels.Exists(levels.NameOf(scene)))
+                return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json nor in " +
+                                           levels.folder().string());
+            run->editor = std::make_unique<game::LevelEditor>(rt, levels, opt.edit.empty() ? scene : opt.edit);
+            if (opt.edit.empty()) run->editor->Ride(std::nullopt);
+        } else {
+            rt.engine.LoadSceneNow(scene);
+        }
 
         if (!opt.screenshot.empty()) rt.render().ScreenshotAt(opt.screenshot, opt.at);
 
@@ -238,7 +250,10 @@ int main(int argc, char** argv) {
             const float seconds = opt.seconds.value_or(10.0f);
             const long frames = std::lround(seconds * static_cast<float>(opt.fps));
             const float dt = 1.0f / static_cast<float>(opt.fps);
-            for (long i = 0; i < frames; ++i) rt.engine.Frame(dt);
+            for (long i = 0; i < frames; ++i) {
+                if (run->editor) run->editor->Poll();
+                rt.engine.Frame(dt);
+            }
             std::cerr << "springline: played " << seconds << " s (" << frames << " frames) headless; the run ended in \""
                       << rt.engine.activeSceneName() << "\"\n";
         } else {
@@ -254,6 +269,8 @@ int main(int argc, char** argv) {
         return run->Finish();
     } catch (const engine::DataError& e) {
         return Fail(kCannotRun, e.what());
+    } catch (const game::EditError& e) {
+        return Fail(kBadUsage, e.what());
     } catch (const std::exception& e) {
         return Fail(kCannotRun, e.what());
     }
