@@ -23,7 +23,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
-#include "game/editor/LevelEditor.h"
+#include "game/editor/EditorHost.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,6 @@ struct Run {
     /// --seconds have passed.
     bool WindowFrame() {
         const auto now = Clock::now();
-        if (editor) editor->Poll();
         rt->engine.Frame(std::chrono::duration<float>(now - last).count());
         last = now;
         return !rt->input().quitRequested() && !(opt.seconds && rt->engine.time.unscaledTime >= *opt.seconds);
@@ -102,7 +101,6 @@ struct Run {
                                             (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
         }
         debugOverlay.reset();
-        editor.reset();
         if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
         return 0;
     }
@@ -113,7 +111,6 @@ struct Run {
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
-    std::unique_ptr<game::LevelEditor> editor;
     Clock::time_point last;
 };
 
@@ -226,6 +223,7 @@ int main(int argc, char** argv) {
         sdk.eventLogPath = engine::EventLog::PathBeside(savePath);
         sdk.offline = opt.ads == "offline";
         rt.engine.AddModule<engine::Sdks>(engine::MakeLocalSdks(sdk));
+        game::AddEditorFrameHook(rt.engine);
 
         if (opt.physicsDebug) run->debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
 
@@ -238,8 +236,7 @@ int main(int argc, char** argv) {
             if (opt.edit.empty() && !levels.Exists(levels.NameOf(scene)))
                 return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json nor in " +
                                            levels.folder().string());
-            run->editor = std::make_unique<game::LevelEditor>(rt, levels, opt.edit.empty() ? scene : opt.edit);
-            if (opt.edit.empty()) run->editor->Ride(std::nullopt);
+            game::OpenEditorNow(rt.engine, levels, opt.edit.empty() ? scene : opt.edit, opt.edit.empty());
         } else {
             rt.engine.LoadSceneNow(scene);
         }
@@ -250,10 +247,7 @@ int main(int argc, char** argv) {
             const float seconds = opt.seconds.value_or(10.0f);
             const long frames = std::lround(seconds * static_cast<float>(opt.fps));
             const float dt = 1.0f / static_cast<float>(opt.fps);
-            for (long i = 0; i < frames; ++i) {
-                if (run->editor) run->editor->Poll();
-                rt.engine.Frame(dt);
-            }
+            for (long i = 0; i < frames; ++i) rt.engine.Frame(dt);
             std::cerr << "springline: played " << seconds << " s (" << frames << " frames) headless; the run ended in \""
                       << rt.engine.activeSceneName() << "\"\n";
         } else {

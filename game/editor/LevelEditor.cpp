@@ -56,9 +56,22 @@ bool Pressed(const EditorInput& in, std::string_view key) {
 
 }  // namespace
 
-LevelEditor::LevelEditor(engine::Runtime& runtime, PlayerLevels levels, const std::string& nameOrPath)
-    : rt_(runtime), levels_(std::move(levels)), name_(levels_.NameOf(nameOrPath)), level_(LevelDocument::New()) {
-    const std::string shipped = rt_.loader().dataDir() + "/scenes/" + name_ + ".json";
+namespace {
+engine::DataLoader& LoaderOf(engine::Engine& e) {
+    auto* loader = dynamic_cast<engine::DataLoader*>(e.sceneSource());
+    if (!loader) throw std::logic_error("the level editor needs the game's data loader as the scene source");
+    return *loader;
+}
+engine::RenderModule& RenderOf(engine::Engine& e) {
+    auto* render = e.GetModule<engine::RenderModule>();
+    if (!render) throw std::logic_error("the level editor needs a render module");
+    return *render;
+}
+}  // namespace
+
+LevelEditor::LevelEditor(engine::Engine& engine, PlayerLevels levels, const std::string& nameOrPath)
+    : engine_(engine), loader_(LoaderOf(engine)), render_(RenderOf(engine)), levels_(std::move(levels)), name_(levels_.NameOf(nameOrPath)), level_(LevelDocument::New()) {
+    const std::string shipped = loader_.dataDir() + "/scenes/" + name_ + ".json";
     if (levels_.Exists(name_)) {
         level_ = levels_.Read(name_);
     } else if (std::filesystem::is_regular_file(shipped)) {
@@ -68,35 +81,36 @@ LevelEditor::LevelEditor(engine::Runtime& runtime, PlayerLevels levels, const st
         message_ = "a new level";
     }
     for (const char* t : kPlaceable)
-        if (rt_.loader().FindTemplate(t)) palette_.push_back(t);
+        if (loader_.FindTemplate(t)) palette_.push_back(t);
     try {
-        const Json styles = Json::parse(ReadText(rt_.loader().dataDir() + "/assets/track-styles.json"));
+        const Json styles = Json::parse(ReadText(loader_.dataDir() + "/assets/track-styles.json"));
         for (const Json& s : styles.at("styles")) styles_.push_back(s.at("name"));
     } catch (const std::exception&) {
         styles_ = {"Meadow"};
     }
     // The level must load before the editor shows it: a file that reads but does not build is refused
     // here with the loader's message, and nothing is written over it.
-    LoadLevel(rt_.engine, rt_.loader(), level_, PlayerSceneName(name_), levels_.PathOf(name_).string());
+    LoadLevel(engine_, loader_, level_, PlayerSceneName(name_), levels_.PathOf(name_).string());
     realStore_ = GameDataTarvo::store();
     ShowFrozen();
-    rt_.render().AddOverlay(*this);
+    render_.AddOverlay(*this);
 }
 
 LevelEditor::~LevelEditor() {
-    rt_.render().RemoveOverlay(*this);
-    if (riding_) GameDataTarvo::UseStore(realStore_);
+    render_.RemoveOverlay(*this);
+    engine_.time.timeScale = 1;
+    if (riding_ && GameDataTarvo::store() == rideStore_.get()) GameDataTarvo::UseStore(realStore_);
 }
 
 void LevelEditor::AimCamera() {
-    if (engine::Object* cam = rt_.engine.FindWithTag("MainCamera")) {
+    if (engine::Object* cam = engine_.FindWithTag("MainCamera")) {
         cam->transform().SetPosition({center_.x, center_.y, -10});
         if (auto* c = cam->Get<engine::Camera>()) c->orthographicSize = zoom_;
     }
 }
 
 void LevelEditor::ShowFrozen() {
-    engine::Engine& e = rt_.engine;
+    engine::Engine& e = engine_;
     e.time.timeScale = 0;
     for (const char* screen : {"LevelUi", "NotificationBubble"})
         if (engine::Object* o = e.Find(screen)) o->SetActive(false);
@@ -106,12 +120,12 @@ void LevelEditor::ShowFrozen() {
         if (auto* cc = cam->Get<CameraController>()) cc->SetEnabled(false);
     AimCamera();
     view_ = engine::CameraView::Make({center_.x, center_.y, -10}, engine::Quat(1, 0, 0, 0), zoom_,
-                                     rt_.render().screenWidth(), rt_.render().screenHeight());
+                                     render_.screenWidth(), render_.screenHeight());
 }
 
 void LevelEditor::Rebuild() {
     try {
-        LoadLevel(rt_.engine, rt_.loader(), level_, PlayerSceneName(name_), name_);
+        LoadLevel(engine_, loader_, level_, PlayerSceneName(name_), name_);
         ShowFrozen();
     } catch (const std::exception& e) {
         message_ = e.what();  // the level as it was stays on screen; the command is kept (undo takes it back)
@@ -155,10 +169,10 @@ void LevelEditor::Pick(Vec2 screen) {
 std::vector<std::pair<std::string, std::string>> LevelEditor::FieldsOfSelection() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!selected_ || *selected_ >= level_.objectCount()) return out;
-    engine::Object* live = rt_.engine.Find(level_.NameOf(*selected_));
+    engine::Object* live = engine_.Find(level_.NameOf(*selected_));
     if (!live) return out;
     for (const auto& c : live->components()) {
-        const engine::TypeSchema* schema = rt_.registry.SchemaOf(*c);
+        const engine::TypeSchema* schema = loader_.registry().SchemaOf(*c);
         if (!schema) continue;
         for (const engine::FieldInfo& f : schema->fields())
             if (f.type->kind == engine::FieldKind::Float || f.type->kind == engine::FieldKind::Int ||
@@ -180,9 +194,9 @@ void LevelEditor::AdjustField(float direction, bool toggle) {
     const auto fields = FieldsOfSelection();
     if (fields.empty() || !selected_) return;
     const auto& [component, field] = fields[std::min(field_, fields.size() - 1)];
-    engine::Object* live = rt_.engine.Find(level_.NameOf(*selected_));
+    engine::Object* live = engine_.Find(level_.NameOf(*selected_));
     if (!live) return;
-    const Json inspected = engine::InspectObject(*live, rt_.registry);
+    const Json inspected = engine::InspectObject(*live, loader_.registry());
     Json value;
     for (const Json& c : inspected["components"])
         if (c["type"] == component && c.contains(field)) value = c[field];
@@ -199,7 +213,7 @@ void LevelEditor::AdjustField(float direction, bool toggle) {
     } else {
         return;
     }
-    Do([&] { level_.SetField(*selected_, component, field, value, rt_.registry); });
+    Do([&] { level_.SetField(*selected_, component, field, value, loader_.registry()); });
 }
 
 void LevelEditor::Poll() {
@@ -224,10 +238,14 @@ void LevelEditor::Poll() {
 void LevelEditor::Handle(const EditorInput& in) {
     if (riding_) {
         if (Pressed(in, "Escape")) StopRide();
-        else if (rideFromStart_ && rt_.engine.FindComponent<FinishCanvas>() && LevelManager::Instance) {
+        else if (rideFromStart_ && engine_.FindComponent<FinishCanvas>() && LevelManager::Instance) {
             levels_.RecordFinish(name_, LevelManager::Instance->CurrentTime);
             rideFromStart_ = false;  // once per ride
         }
+        return;
+    }
+    if (Pressed(in, "Escape")) {
+        closeRequested_ = true;
         return;
     }
     cursor_ = ToWorld(in.pointer);
@@ -326,7 +344,7 @@ bool LevelEditor::Save() {
 }
 
 const std::vector<LevelProblem>& LevelEditor::Check() {
-    problems_ = CheckLevelDocument(rt_.engine, rt_.loader(), level_, PlayerSceneName(name_), name_);
+    problems_ = CheckLevelDocument(engine_, loader_, level_, PlayerSceneName(name_), name_);
     ShowFrozen();
     if (!problems_.empty()) {
         const std::string root = problems_.front().object.substr(0, problems_.front().object.find('/'));
@@ -350,8 +368,8 @@ void LevelEditor::Ride(std::optional<Vec2> from) {
     }
     GameDataTarvo::UseStore(rideStore_.get());
     try {
-        rt_.engine.time.timeScale = 1;
-        LoadLevel(rt_.engine, rt_.loader(), level_, PlayerSceneName(name_), name_, from);
+        engine_.time.timeScale = 1;
+        LoadLevel(engine_, loader_, level_, PlayerSceneName(name_), name_, from);
         riding_ = true;
         rideFromStart_ = !from;
     } catch (const std::exception& e) {
@@ -365,7 +383,7 @@ void LevelEditor::StopRide() {
     riding_ = false;
     GameDataTarvo::UseStore(realStore_);
     rideStore_.reset();
-    rt_.engine.time.timeScale = 1;
+    engine_.time.timeScale = 1;
     Rebuild();
 }
 
@@ -415,7 +433,7 @@ void LevelEditor::DrawOverlay(engine::RenderContext& context) {
     line(c - Vec2(0, 8), c + Vec2(0, 8), white, 1.5f);
 
     // The panel.
-    list.AddRect(0, 0, 340, static_cast<float>(rt_.render().screenHeight()), {0, 0}, {1, 1}, engine::Rgba8::From({0, 0, 0, 0.55f}));
+    list.AddRect(0, 0, 340, static_cast<float>(render_.screenHeight()), {0, 0}, {1, 1}, engine::Rgba8::From({0, 0, 0, 0.55f}));
     float y = 10;
     auto row = [&](const std::string& s, engine::Color color = {1, 1, 1, 1}) {
         text(s, {12, y}, color);
@@ -428,8 +446,8 @@ void LevelEditor::DrawOverlay(engine::RenderContext& context) {
     y += 8;
     if (selected_ && *selected_ < level_.objectCount()) {
         row(level_.NameOf(*selected_) + (point_ ? fmt::format("  point {}", *point_) : ""), orange);
-        if (engine::Object* live = rt_.engine.Find(level_.NameOf(*selected_))) {
-            const Json inspected = engine::InspectObject(*live, rt_.registry);
+        if (engine::Object* live = engine_.Find(level_.NameOf(*selected_))) {
+            const Json inspected = engine::InspectObject(*live, loader_.registry());
             const auto fields = FieldsOfSelection();
             for (size_t k = 0; k < fields.size() && y < 460; ++k) {
                 std::string value;

@@ -10,7 +10,7 @@
 //   selected object by 15 degrees, , / . choose a field of it, [ / ] lower and raise a number (Space
 //   toggles a flag), M adds a second to both medal times (Shift: takes one off), Ctrl+Z / Ctrl+Y undo
 //   and redo, Ctrl+S saves, C checks, Return rides from the start (Shift: from the cursor), Escape
-//   comes back from a ride.
+//   comes back from a ride (and, while editing, leaves the editor).
 
 #include <functional>
 #include <memory>
@@ -18,13 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/Runtime.h"
+#include "engine/core/Engine.h"
+#include "engine/data/DataLoader.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/editor/LevelDocument.h"
 #include "game/editor/PlayerLevels.h"
 #include "game/levels/LevelChecks.h"
+
+namespace engine {
+class RenderModule;
+}
 
 namespace game {
 
@@ -41,7 +46,8 @@ public:
     /// Opens `nameOrPath` from the player's levels (a copy of the build's level of that name when the
     /// player has none, or a new level). Throws engine::DataError when the file cannot be read as a
     /// level (nothing is opened then, so nothing is written over it) and EditError for a refused path.
-    LevelEditor(engine::Runtime& runtime, PlayerLevels levels, const std::string& nameOrPath);
+    /// The engine's scene source must be the game's DataLoader and it must have a render module.
+    LevelEditor(engine::Engine& engine, PlayerLevels levels, const std::string& nameOrPath);
     ~LevelEditor() override;
 
     /// Acts on one frame's input.
@@ -61,6 +67,8 @@ public:
     void StopRide();
 
     bool riding() const { return riding_; }
+    /// Escape while editing (not riding): the one who opened the editor closes it.
+    bool closeRequested() const { return closeRequested_; }
     const LevelDocument& level() const { return level_; }
     LevelDocument& level() { return level_; }
     const std::string& message() const { return message_; }
@@ -79,7 +87,9 @@ private:
     void AdjustField(float direction, bool toggle);
     std::vector<std::pair<std::string, std::string>> FieldsOfSelection() const;  // (component, field)
 
-    engine::Runtime& rt_;
+    engine::Engine& engine_;
+    engine::DataLoader& loader_;
+    engine::RenderModule& render_;
     PlayerLevels levels_;
     std::string name_;
     LevelDocument level_;
@@ -101,6 +111,7 @@ private:
     std::unique_ptr<engine::KeyValueStore> rideStore_;
     engine::KeyValueStore* realStore_ = nullptr;
     bool rideFromStart_ = false;
+    bool closeRequested_ = false;
 };
 
 }  // namespace game

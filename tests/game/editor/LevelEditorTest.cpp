@@ -26,7 +26,7 @@ TEST(LevelEditor, EditsThroughItsInputAndRidesBackToTheSameState) {
     const fs::path folder = fs::temp_directory_path() / ("springline-editor-screen-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     test::GameWorld w;
-    game::LevelEditor editor(w.runtime(), game::PlayerLevels(folder), "Mine");
+    game::LevelEditor editor(w.engine(), game::PlayerLevels(folder), "Mine");
     w.Frames(1);
     const size_t objects = editor.level().objectCount();
 
