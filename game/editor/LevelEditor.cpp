@@ -100,6 +100,7 @@ LevelEditor::~LevelEditor() {
     render_.RemoveOverlay(*this);
     engine_.time.timeScale = 1;
     if (riding_ && GameDataTarvo::store() == rideStore_.get()) GameDataTarvo::UseStore(realStore_);
+    DropRideStore();
 }
 
 void LevelEditor::AimCamera() {
@@ -361,6 +362,7 @@ void LevelEditor::Ride(std::optional<Vec2> from) {
     std::error_code ec;
     std::filesystem::create_directories(levels_.folder(), ec);
     std::filesystem::remove(scratch, ec);
+    DropRideStore();
     rideStore_ = std::make_unique<engine::KeyValueStore>(scratch);
     if (realStore_) {
         if (auto id = realStore_->GetString(GameDataTarvo::SelectedPogoIdKey)) rideStore_->SetString(GameDataTarvo::SelectedPogoIdKey, *id);
@@ -379,10 +381,18 @@ void LevelEditor::Ride(std::optional<Vec2> from) {
     }
 }
 
+void LevelEditor::DropRideStore() {
+    if (!rideStore_) return;
+    const std::string path = rideStore_->path();
+    rideStore_.reset();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
 void LevelEditor::StopRide() {
     riding_ = false;
     GameDataTarvo::UseStore(realStore_);
-    rideStore_.reset();
+    DropRideStore();
     engine_.time.timeScale = 1;
     Rebuild();
 }

@@ -77,6 +77,7 @@ public:
 private:
     void ShowFrozen();
     void AimCamera();
+    void DropRideStore();
     void Rebuild();
     engine::Vec2 ToWorld(engine::Vec2 screen) const;
     engine::Vec2 ToScreen(engine::Vec2 world) const;
