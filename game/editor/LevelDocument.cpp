@@ -334,22 +334,17 @@ void LevelDocument::SetMedalTimes(float gold, float silver) {
     });
 }
 
-bool LevelDocument::Undo() {
-    if (undo_.empty()) return false;
-    redo_.push_back({std::move(doc_), revision_});
-    doc_ = std::move(undo_.back().doc);
-    revision_ = undo_.back().revision;
-    undo_.pop_back();
+// Undo and redo move the document from one history to the other.
+bool LevelDocument::Step(std::vector<State>& from, std::vector<State>& to) {
+    if (from.empty()) return false;
+    to.push_back({std::move(doc_), revision_});
+    doc_ = std::move(from.back().doc);
+    revision_ = from.back().revision;
+    from.pop_back();
     return true;
 }
 
-bool LevelDocument::Redo() {
-    if (redo_.empty()) return false;
-    undo_.push_back({std::move(doc_), revision_});
-    doc_ = std::move(redo_.back().doc);
-    revision_ = redo_.back().revision;
-    redo_.pop_back();
-    return true;
-}
+bool LevelDocument::Undo() { return Step(undo_, redo_); }
+bool LevelDocument::Redo() { return Step(redo_, undo_); }
 
 }  // namespace game

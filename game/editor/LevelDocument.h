@@ -104,6 +104,8 @@ private:
         Json doc;
         long revision;
     };
+    bool Step(std::vector<State>& from, std::vector<State>& to);
+
     Json doc_;
     std::vector<State> undo_, redo_;
     long revision_ = 0, savedRevision_ = 0, nextRevision_ = 1;

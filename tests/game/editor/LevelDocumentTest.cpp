@@ -102,6 +102,19 @@ TEST(LevelDocument, CommandsUndoRedoAndSaveRoundTripByteForByte) {
     EXPECT_EQ(levels.Names(), std::vector<std::string>{"Round Trip"});
 }
 
+TEST(LevelDocument, ModifiedFollowsTheHistoryBackToTheSavedState) {
+    LevelDocument d = LevelDocument::New();
+    EXPECT_FALSE(d.modified());
+    d.Place("Coin", {1, 1});
+    EXPECT_TRUE(d.modified());
+    d.MarkSaved();
+    EXPECT_FALSE(d.modified());
+    d.Undo();
+    EXPECT_TRUE(d.modified());
+    d.Redo();
+    EXPECT_FALSE(d.modified());
+}
+
 TEST(LevelDocument, SavedTextIsCanonical) {
     LevelDocument d = LevelDocument::Parse(
         R"({"objects": [{"position": [1.23456, -0.0004], "name": "A", "components": [{"size": [2.0, 1e-9], "type": "BoxCollider2D"}]}]})",
