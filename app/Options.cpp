@@ -19,7 +19,9 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 std::string Usage() {
     return R"(usage: springline [options]
-  --scene NAME         start in this scene (a name from data/build.json) instead of the start scene
+  --scene NAME         start in this scene (a name from data/build.json, or one of your own levels
+                       by name or path in the levels folder beside the save) instead of the start scene
+  --edit NAME          open the level editor on your level NAME (new, or a copy of the game's level NAME)
   --headless           run without a window, audio device or real time (for tests and tools)
   --seconds S          headless: game seconds to run (default 10, at most 86400); window: quit after S seconds
   --fps N              headless frames per second, a fixed frame time of 1/N (default 60)
@@ -68,7 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     auto any = [](auto) { return true; };
     std::map<std::string, std::string*> texts = {{"--scene", &o.scene},  {"--input", &o.input},
                                                  {"--record", &o.record}, {"--save", &o.save},
-                                                 {"--data", &o.data},     {"--screenshot", &o.screenshot}};
+                                                 {"--data", &o.data},     {"--screenshot", &o.screenshot},
+                                                 {"--edit", &o.edit}};
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (auto t = texts.find(a); t != texts.end()) {

@@ -13,7 +13,8 @@ inline constexpr float kMaxSeconds = 86400;
 
 struct Options {
     bool headless = false;
-    std::string scene;              // empty: the start scene (build index 0)
+    std::string scene;              // empty: the start scene (build index 0); else a build scene or a player level
+    std::string edit;               // open the level editor on this level (a player level or a copy of the build's)
     std::optional<float> seconds;   // headless: how long to run (default 10 s); window: quit after
     int fps = 60;                   // headless frame rate (fixed frame time 1/fps)
     std::string input;              // headless: input script to replay

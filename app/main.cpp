@@ -23,6 +23,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
+#include "game/editor/EditorHost.h"
 
 namespace fs = std::filesystem;
 
@@ -222,15 +223,23 @@ int main(int argc, char** argv) {
         sdk.eventLogPath = engine::EventLog::PathBeside(savePath);
         sdk.offline = opt.ads == "offline";
         rt.engine.AddModule<engine::Sdks>(engine::MakeLocalSdks(sdk));
+        game::AddEditorFrameHook(rt.engine);
 
         if (opt.physicsDebug) run->debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
 
         const auto& scenes = rt.loader().BuildList();
         if (scenes.empty()) return Fail(kCannotRun, dataDir + "/build.json lists no scenes");
         const std::string scene = opt.scene.empty() ? scenes.front() : opt.scene;
-        if (rt.engine.BuildIndexOf(scene) < 0)
-            return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json");
-        rt.engine.LoadSceneNow(scene);
+        // The editor opens a level of the player's; a scene not in the build list is one too, ridden at once.
+        if (!opt.edit.empty() || rt.engine.BuildIndexOf(scene) < 0) {
+            game::PlayerLevels levels(game::PlayerLevels::FolderBeside(savePath));
+            if (opt.edit.empty() && !levels.Exists(levels.NameOf(scene)))
+                return Fail(kBadUsage, "no scene named \"" + scene + "\" in " + dataDir + "/build.json nor in " +
+                                           levels.folder().string());
+            game::OpenEditorNow(rt.engine, levels, opt.edit.empty() ? scene : opt.edit, opt.edit.empty());
+        } else {
+            rt.engine.LoadSceneNow(scene);
+        }
 
         if (!opt.screenshot.empty()) rt.render().ScreenshotAt(opt.screenshot, opt.at);
 
@@ -254,6 +263,8 @@ int main(int argc, char** argv) {
         return run->Finish();
     } catch (const engine::DataError& e) {
         return Fail(kCannotRun, e.what());
+    } catch (const game::EditError& e) {
+        return Fail(kBadUsage, e.what());
     } catch (const std::exception& e) {
         return Fail(kCannotRun, e.what());
     }

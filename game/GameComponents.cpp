@@ -10,6 +10,7 @@
 #include "game/core/PogoUtils.h"
 #include "game/core/SfxSwitch.h"
 #include "game/ads/AdComponents.h"
+#include "game/editor/MyLevels.h"
 #include "game/endless/EndlessComponents.h"
 #include "game/levels/LevelComponents.h"
 #include "game/menus/MenuComponents.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     RegisterSceneryComponents(r);
     RegisterEndlessComponents(r);
     RegisterAdComponents(r);
+    RegisterEditorComponents(r);
 }
 
 }  // namespace game

@@ -259,4 +259,11 @@ std::vector<Object*> DataLoader::BuildFromString(Engine& engine, std::string_vie
     return Build(engine, plan);
 }
 
+void DataLoader::AddScene(const std::string& name, std::string_view json, const std::string& source) {
+    auto plan = std::make_unique<ScenePlan>();
+    plan->roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source));
+    scenes_[name] = std::move(plan);
+    if (std::find(buildList_.begin(), buildList_.end(), name) == buildList_.end()) buildList_.push_back(name);
+}
+
 }  // namespace engine

@@ -53,6 +53,10 @@ public:
     /// Adds (or replaces) a template from a document held in memory. Throws DataError for invalid JSON;
     /// the rest is checked when it is first built.
     void AddTemplate(const std::string& name, std::string_view json);
+    /// Adds (or replaces) the scene `name` from a document held in memory and lists it at the end of the
+    /// build list when it is not listed yet, so it loads like any other (levels made in the editor).
+    /// Throws DataError for bad data; the scene held before stays then.
+    void AddScene(const std::string& name, std::string_view json, const std::string& source);
     /// Replaces the build list (tests).
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
 

@@ -16,14 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Height in the stack: core <- scenery <- player <- {levels, objects} <- {endless, menus, ads}.
-// Scenery sits just above core (it may use core and nothing else of the game).
+// Height in the stack: core <- scenery <- player <- {levels, objects} <- {endless, menus, ads} <- editor.
+// Scenery sits just above core (it may use core and nothing else of the game); the level editor may
+// use every other folder.
 const std::map<std::string, int> kLayers = {
     {"core", 0},    {"scenery", 1}, {"player", 2}, {"levels", 3},
-    {"objects", 3}, {"endless", 4}, {"menus", 4},  {"ads", 4},
+    {"objects", 3}, {"endless", 4}, {"menus", 4},  {"ads", 4}, {"editor", 5},
 };
 // The files directly in game/ (the registration list) see every folder and are seen by none.
-constexpr int kTop = 5;
+constexpr int kTop = 6;
 constexpr int kUnknown = -1;
 
 // The first part of a path below game/ ("player/Pogo.h" -> "player"); "" for a file in game/ itself.
