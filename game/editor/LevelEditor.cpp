@@ -443,7 +443,7 @@ void LevelEditor::DrawOverlay(engine::RenderContext& context) {
     line(c - Vec2(0, 8), c + Vec2(0, 8), white, 1.5f);
 
     // The panel.
-    list.AddRect(0, 0, 340, static_cast<float>(render_.screenHeight()), {0, 0}, {1, 1}, engine::Rgba8::From({0, 0, 0, 0.55f}));
+    list.AddRect(0, 0, 440, static_cast<float>(render_.screenHeight()), {0, 0}, {1, 1}, engine::Rgba8::From({0, 0, 0, 0.55f}));
     float y = 10;
     auto row = [&](const std::string& s, engine::Color color = {1, 1, 1, 1}) {
         text(s, {12, y}, color);
@@ -473,8 +473,8 @@ void LevelEditor::DrawOverlay(engine::RenderContext& context) {
     y = std::max(y + 8, 470.0f);
     row(problems_.empty() ? "checks (C): none run or all pass" : fmt::format("{} problem(s):", problems_.size()),
         problems_.empty() ? white : red);
-    for (size_t k = 0; k < problems_.size() && k < 6; ++k) row(problems_[k].message.substr(0, 42), red);
-    if (!message_.empty()) row(message_.substr(0, 44), yellow);
+    for (size_t k = 0; k < problems_.size() && k < 6; ++k) row(problems_[k].message.substr(0, 54), red);
+    if (!message_.empty()) row(message_.substr(0, 54), yellow);
     row("Return ride  Shift+Return from cursor  Ctrl+S save", {0.7f, 0.7f, 0.7f, 1});
 }
 
