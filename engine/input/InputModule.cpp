@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -21,14 +22,22 @@ InputModule::InputModule(Options options) : options_(std::move(options)), width_
             if (!record_) Log::Error("input: cannot write the recording {}", options_.recordPath);
             else record_ << "# touches recorded on a " << width_ << "x" << height_ << " screen\n";
         }
+        // Controllers already plugged in arrive as "added" events, like those plugged in later.
+        controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!controllersStarted_) Log::Warning("input: no gamepad support: {}", SDL_GetError());
     }
 }
 
-InputModule::~InputModule() = default;
+InputModule::~InputModule() {
+    for (Pad& p : pads_)
+        if (p.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(p.controller));
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 void InputModule::KeyContacts(bool left, bool right, bool both, int w, int h, std::vector<Contact>& out) {
-    if (left || both) out.push_back({1, Vec2(static_cast<float>(w / 4), static_cast<float>(h / 2))});
-    if (right || both) out.push_back({2, Vec2(static_cast<float>(w * 3 / 4), static_cast<float>(h / 2))});
+    // Where an input script's L and R sit, with the same ids, so keys make exactly the script's touches.
+    if (left || both) out.push_back({1, Vec2(static_cast<float>(w / 4), static_cast<float>(h / 2)), false});
+    if (right || both) out.push_back({2, Vec2(static_cast<float>(w * 3 / 4), static_cast<float>(h / 2)), false});
 }
 
 void InputModule::SetContacts(std::span<const Contact> contacts) { manual_.assign(contacts.begin(), contacts.end()); }
@@ -51,35 +60,59 @@ void InputModule::RefreshWindowSize() {
 void InputModule::OnFrameStart(Engine& engine) {
     resized_ = false;
     contacts_.clear();
+    if (options_.source == Source::Window) {
+        sx_ = sy_ = 1;
+        if (SDL_Window* win = options_.windowId ? SDL_GetWindowFromID(options_.windowId) : nullptr) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(win, &ww, &wh);
+            if (ww > 0 && wh > 0) {
+                sx_ = static_cast<float>(width_) / ww;
+                sy_ = static_cast<float>(height_) / wh;
+            }
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+    }
+    std::copy(std::begin(pending_), std::end(pending_), std::begin(pressed_));
+    std::fill(std::begin(pending_), std::end(pending_), 0);
+    focusLost_ = focusLostPending_;
+    focusLostPending_ = false;
+
     switch (options_.source) {
-        case Source::Window: {
-            PumpEvents(engine);
-            // Mouse and fingers first (in the order they went down), then the key stand-ins.
+        case Source::Window:
+            // Mouse and fingers first (in the order they went down), then the stand-ins.
             if (mouseDown_ || mouseUpPending_) contacts_.push_back({kMouseId, mouse_});
             for (const Finger& f : fingers_) {
                 auto at = static_cast<size_t>(&f - fingers_.data());
                 contacts_.push_back({fingerIds_[at], f.position});
             }
-            KeyContacts(keyLeft_ || keyA_, keyRight_ || keyD_, keyBoth_ || keySpace_, width_, height_, contacts_);
-            tracker_.Update(contacts_);
-            // Releases seen in this poll take effect next frame, so even a tap shorter than a frame counts.
-            mouseUpPending_ = false;
-            for (size_t i = 0; i < fingers_.size();) {
-                if (fingers_[i].upPending) {
-                    fingers_.erase(fingers_.begin() + static_cast<long>(i));
-                    fingerIds_.erase(fingerIds_.begin() + static_cast<long>(i));
-                } else {
-                    ++i;
-                }
+            break;
+        case Source::Script: options_.script.ContactsAt(engine.time.unscaledTime, width_, height_, contacts_); break;
+        case Source::Manual: contacts_ = manual_; break;
+    }
+    bool left = keyLeft_ || keyA_, right = keyRight_ || keyD_, both = keyBoth_ || keySpace_;
+    for (const Pad& p : pads_) {
+        left = left || p.dpadLeft || p.stickX < -kStickDeadZone;
+        right = right || p.dpadRight || p.stickX > kStickDeadZone;
+        both = both || p.buttonA || p.trigger > kTriggerBoost;
+    }
+    KeyContacts(left, right, both, width_, height_, contacts_);
+    tracker_.Update(contacts_);
+
+    if (options_.source == Source::Window) {
+        // Releases seen in this poll take effect next frame, so even a tap shorter than a frame counts.
+        mouseUpPending_ = false;
+        for (size_t i = 0; i < fingers_.size();) {
+            if (fingers_[i].upPending) {
+                fingers_.erase(fingers_.begin() + static_cast<long>(i));
+                fingerIds_.erase(fingerIds_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
             }
-            if (record_.is_open()) Record(engine);
-            break;
         }
-        case Source::Script:
-            options_.script.ContactsAt(engine.time.unscaledTime, width_, height_, contacts_);
-            tracker_.Update(contacts_);
-            break;
-        case Source::Manual: tracker_.Update(manual_); break;
+        for (Finger& f : fingers_) f.newThisPoll = false;
+        mousePressedThisPoll_ = false;
+        if (record_.is_open()) Record(engine);
     }
 }
 
@@ -93,93 +126,218 @@ void InputModule::Record(Engine& engine) {
     record_.flush();
 }
 
-void InputModule::PumpEvents(Engine&) {
-    SDL_Event e;
-    float sx = 1, sy = 1;  // window points to pixels (high-DPI)
-    if (SDL_Window* win = options_.windowId ? SDL_GetWindowFromID(options_.windowId) : nullptr) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(win, &ww, &wh);
-        if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(width_) / ww;
-            sy = static_cast<float>(height_) / wh;
-        }
+void InputModule::ReleaseHeld() {
+    // Keys and buttons released elsewhere never report back; let go of everything.
+    keyLeft_ = keyRight_ = keyBoth_ = keyA_ = keyD_ = keySpace_ = false;
+    mouseDown_ = false;
+    for (Pad& p : pads_) {
+        p.dpadLeft = p.dpadRight = p.buttonA = false;
+        p.stickX = p.stickY = p.trigger = 0;
+        p.navX = p.navY = 0;
     }
-    mousePressedThisPoll_ = false;
-    for (Finger& f : fingers_) f.newThisPoll = false;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) RefreshWindowSize();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Keys and buttons released elsewhere never report back; let go of everything.
-                    keyLeft_ = keyRight_ = keyBoth_ = keyA_ = keyD_ = keySpace_ = false;
-                    mouseDown_ = false;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.repeat) break;
-                switch (e.key.keysym.sym) {
-                    case SDLK_LEFT: keyLeft_ = down; break;
-                    case SDLK_a: keyA_ = down; break;
-                    case SDLK_RIGHT: keyRight_ = down; break;
-                    case SDLK_d: keyD_ = down; break;
-                    case SDLK_UP: keyBoth_ = down; break;
-                    case SDLK_SPACE: keySpace_ = down; break;
-                    case SDLK_F11:
-                        if (down)
-                            if (SDL_Window* win = options_.windowId ? SDL_GetWindowFromID(options_.windowId) : nullptr) {
-                                bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) != 0;
-                                SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                            }
-                        break;
-                    default: break;
-                }
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                mouseDown_ = true;
-                mousePressedThisPoll_ = true;
-                mouse_ = Vec2(e.button.x * sx, e.button.y * sy);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                // A press and release within one poll still shows as a touch for one frame.
-                if (mouseDown_ && mousePressedThisPoll_) mouseUpPending_ = true;
-                mouseDown_ = false;
-                mouse_ = Vec2(e.button.x * sx, e.button.y * sy);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                mouse_ = Vec2(e.motion.x * sx, e.motion.y * sy);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Vec2 p(e.tfinger.x * width_, e.tfinger.y * height_);
-                auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
-                if (it == fingers_.end()) {
-                    if (e.type != SDL_FINGERDOWN) break;
-                    fingers_.push_back({e.tfinger.fingerId, p, true, false});
-                    fingerIds_.push_back(nextFingerId_++);
-                } else if (e.type != SDL_FINGERUP) {
-                    it->position = p;
-                } else if (it->newThisPoll) {
-                    it->position = p;
-                    it->upPending = true;
-                } else {
-                    auto at = it - fingers_.begin();
-                    fingers_.erase(it);
-                    fingerIds_.erase(fingerIds_.begin() + at);
-                }
-                break;
-            }
-            default: break;
+}
+
+InputModule::Pad& InputModule::PadFor(int32_t instance) {
+    for (Pad& p : pads_)
+        if (p.instance == instance) return p;
+    pads_.push_back(Pad{});
+    pads_.back().instance = instance;
+    return pads_.back();
+}
+
+void InputModule::PadButton(Pad& pad, uint8_t button, bool down) {
+    usingKeys_ = true;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
+        case SDL_CONTROLLER_BUTTON_A: pad.buttonA = down; break;
+        default: break;
+    }
+    if (!down) return;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: Press(InputAction::Up); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Press(InputAction::Down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Press(InputAction::Left); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Press(InputAction::Right); break;
+        case SDL_CONTROLLER_BUTTON_A: Press(InputAction::Submit); break;
+        case SDL_CONTROLLER_BUTTON_B: Press(InputAction::Cancel); break;
+        case SDL_CONTROLLER_BUTTON_START: Press(InputAction::Pause); break;
+        case SDL_CONTROLLER_BUTTON_BACK: Press(InputAction::Restart); break;
+        case SDL_CONTROLLER_BUTTON_Y: Press(InputAction::Respawn); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: Press(InputAction::PagePrevious); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: Press(InputAction::PageNext); break;
+        default: break;
+    }
+}
+
+void InputModule::PadAxis(Pad& pad, uint8_t axis, int16_t raw) {
+    const float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+    if (std::abs(v) > kStickDeadZone) usingKeys_ = true;
+    // One navigation step per push past half way; the stick must come back inside the dead zone first.
+    auto navigate = [&](int& held, InputAction negative, InputAction positive) {
+        if (held == 0 && std::abs(v) > kStickNavigate) {
+            held = v < 0 ? -1 : 1;
+            Press(v < 0 ? negative : positive);
+        } else if (std::abs(v) <= kStickDeadZone) {
+            held = 0;
         }
+    };
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            pad.stickX = v;
+            navigate(pad.navX, InputAction::Left, InputAction::Right);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:  // SDL's y grows downwards
+            pad.stickY = v;
+            navigate(pad.navY, InputAction::Up, InputAction::Down);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: pad.trigger = v; break;
+        default: break;
+    }
+}
+
+void InputModule::HandleEvent(const SDL_Event& e) {
+    const float sx = sx_, sy = sy_;
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: RefreshWindowSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    ReleaseHeld();
+                    hasFocus_ = false;
+                    focusLostPending_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: hasFocus_ = true; break;
+                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool repeat = e.key.repeat != 0;
+            if (down) usingKeys_ = true;
+            if (down) {
+                switch (e.key.keysym.sym) {
+                    case SDLK_UP:
+                    case SDLK_w: Press(InputAction::Up); break;
+                    case SDLK_DOWN:
+                    case SDLK_s: Press(InputAction::Down); break;
+                    case SDLK_LEFT:
+                    case SDLK_a: Press(InputAction::Left); break;
+                    case SDLK_RIGHT:
+                    case SDLK_d: Press(InputAction::Right); break;
+                    default:
+                        if (repeat) break;
+                        switch (e.key.keysym.sym) {
+                            case SDLK_RETURN:
+                            case SDLK_KP_ENTER:
+                            case SDLK_SPACE: Press(InputAction::Submit); break;
+                            case SDLK_ESCAPE: Press(InputAction::Cancel); break;
+                            case SDLK_p: Press(InputAction::Pause); break;
+                            case SDLK_r: Press(InputAction::Restart); break;
+                            case SDLK_BACKSPACE: Press(InputAction::Respawn); break;
+                            case SDLK_PAGEUP: Press(InputAction::PagePrevious); break;
+                            case SDLK_PAGEDOWN: Press(InputAction::PageNext); break;
+                            default: break;
+                        }
+                }
+            }
+            if (down && repeat) break;
+            switch (e.key.keysym.sym) {
+                case SDLK_LEFT: keyLeft_ = down; break;
+                case SDLK_a: keyA_ = down; break;
+                case SDLK_RIGHT: keyRight_ = down; break;
+                case SDLK_d: keyD_ = down; break;
+                case SDLK_UP: keyBoth_ = down; break;
+                case SDLK_SPACE: keySpace_ = down; break;
+                case SDLK_F11:
+                    if (down)
+                        if (SDL_Window* win = options_.windowId ? SDL_GetWindowFromID(options_.windowId) : nullptr) {
+                            bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) != 0;
+                            SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        }
+                    break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; the controller's events name its instance id.
+            SDL_GameController* c = controllersStarted_ ? SDL_GameControllerOpen(e.cdevice.which) : nullptr;
+            if (!c) break;
+            const int32_t instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            Pad& p = PadFor(instance);
+            if (p.controller) SDL_GameControllerClose(c);  // already open
+            else p.controller = c;
+            Log::Info("input: gamepad \"{}\" connected", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            // Whatever it held is let go with it.
+            auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.instance == e.cdevice.which; });
+            if (it == pads_.end()) break;
+            if (it->controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
+            pads_.erase(it);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: PadButton(PadFor(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+        case SDL_CONTROLLERAXISMOTION: PadAxis(PadFor(e.caxis.which), e.caxis.axis, e.caxis.value); break;
+        case SDL_MOUSEWHEEL: {
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            // Wheel up shows what is before, like a page up; sideways wheels turn pages too.
+            const int pages = steps != 0 ? steps : -e.wheel.x;
+            for (int i = 0; i < std::abs(pages); ++i) Press(pages > 0 ? InputAction::PagePrevious : InputAction::PageNext);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            usingKeys_ = false;
+            mouseDown_ = true;
+            mousePressedThisPoll_ = true;
+            mouse_ = Vec2(e.button.x * sx, e.button.y * sy);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // A press and release within one poll still shows as a touch for one frame.
+            if (mouseDown_ && mousePressedThisPoll_) mouseUpPending_ = true;
+            mouseDown_ = false;
+            mouse_ = Vec2(e.button.x * sx, e.button.y * sy);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouse_ = Vec2(e.motion.x * sx, e.motion.y * sy);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            usingKeys_ = false;
+            Vec2 p(e.tfinger.x * width_, e.tfinger.y * height_);
+            auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
+            if (it == fingers_.end()) {
+                if (e.type != SDL_FINGERDOWN) break;
+                fingers_.push_back({e.tfinger.fingerId, p, true, false});
+                fingerIds_.push_back(nextFingerId_++);
+            } else if (e.type != SDL_FINGERUP) {
+                it->position = p;
+            } else if (it->newThisPoll) {
+                it->position = p;
+                it->upPending = true;
+            } else {
+                auto at = it - fingers_.begin();
+                fingers_.erase(it);
+                fingerIds_.erase(fingerIds_.begin() + at);
+            }
+            break;
+        }
+        default: break;
     }
 }
 

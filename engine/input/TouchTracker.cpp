@@ -20,13 +20,14 @@ void TouchTracker::Update(std::span<const Contact> contacts) {
         Touch moved = t;
         moved.deltaPosition = it->position - t.position;
         moved.position = it->position;
+        moved.pointer = it->pointer;
         moved.phase = moved.deltaPosition == Vec2(0) ? TouchPhase::Stationary : TouchPhase::Moved;
         next_.push_back(moved);
     }
     for (const Contact& c : contacts) {
         bool known = std::any_of(down_.begin(), down_.end(), [&](const Touch& t) { return t.fingerId == c.id; });
         bool dup = std::any_of(next_.begin(), next_.end(), [&](const Touch& t) { return t.fingerId == c.id; });
-        if (!known && !dup) next_.push_back({c.id, c.position, Vec2(0), TouchPhase::Began});
+        if (!known && !dup) next_.push_back({c.id, c.position, Vec2(0), TouchPhase::Began, c.pointer});
     }
     down_.swap(next_);
     all_.insert(all_.begin(), down_.begin(), down_.end());

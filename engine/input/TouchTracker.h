@@ -22,6 +22,9 @@ struct Touch {
     Vec2 deltaPosition{0, 0};
     /// Began the frame it went down, Ended the frame after it was lifted.
     TouchPhase phase = TouchPhase::Began;
+    /// False for the stand-ins of keys and gamepads: they tilt and boost but point at nothing, so UI
+    /// controls never take them.
+    bool pointer = true;
 };
 
 /// One point held down this frame.
@@ -29,6 +32,8 @@ struct Contact {
     /// Identifies the same contact from frame to frame (becomes Touch::fingerId).
     int id = 0;
     Vec2 position{0, 0};
+    /// See Touch::pointer.
+    bool pointer = true;
 };
 
 /// Keeps the touches from one frame to the next.

@@ -49,6 +49,10 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
     void OnPointerCancel() override;
+    /// Keys reach an interactable button.
+    bool Focusable() const override { return interactable; }
+    /// Enter on the focused button presses it.
+    void OnSubmit() override { Press(); }
 
 private:
     void ApplyTint();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/ShapeDrawer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -119,7 +120,16 @@ Graphic* Canvas::Raycast(const Vec2& screen) {
 void Canvas::DrawOverlay(RenderContext& ctx) {
     Node root = Root(ctx.list.width(), ctx.list.height());
     ClipRect clip;
+    // The focus ring goes over everything else of the canvas, around the focused control.
+    UiModule* ui = engine().GetModule<UiModule>();
+    const Object* focused = ui && ui->focusVisible() ? &ui->focused()->object() : nullptr;
+    Node ring;
+    bool ringFound = false;
     Visit(object(), root, [&](Object& o, const Node& n) {
+        if (&o == focused) {
+            ring = n;
+            ringFound = true;
+        }
         if (n.clipped) {
             clip.x = static_cast<int>(std::floor(n.clipMin.x));
             clip.y = static_cast<int>(std::floor(n.clipMin.y));
@@ -134,6 +144,28 @@ void Canvas::DrawOverlay(RenderContext& ctx) {
             if (g && g->isActiveAndEnabled()) g->DrawUi(ctx, n.toScreen, n.lo, n.hi, scale_);
         }
     });
+    ctx.list.SetClip(nullptr);
+    if (ringFound) DrawFocusRing(ctx, ring, ui->focusColor);
+}
+
+void Canvas::DrawFocusRing(RenderContext& ctx, const Node& n, const Color& color) {
+    ClipRect clip;
+    if (n.clipped) {
+        clip.x = static_cast<int>(std::floor(n.clipMin.x));
+        clip.y = static_cast<int>(std::floor(n.clipMin.y));
+        clip.w = static_cast<int>(std::ceil(n.clipMax.x)) - clip.x;
+        clip.h = static_cast<int>(std::ceil(n.clipMax.y)) - clip.y;
+        ctx.list.SetClip(&clip);
+    }
+    // Four bars just outside the control's rectangle, in canvas units.
+    constexpr float gap = 5, width = 5;
+    const Vec2 lo = n.lo - Vec2(gap + width), hi = n.hi + Vec2(gap + width);
+    const Rgba8 c = Rgba8::From(color);
+    const Vec2 bars[4][2] = {{lo, {hi.x, lo.y + width}},
+                             {{lo.x, hi.y - width}, hi},
+                             {{lo.x, lo.y + width}, {lo.x + width, hi.y - width}},
+                             {{hi.x - width, lo.y + width}, {hi.x, hi.y - width}}};
+    for (const auto& b : bars) ShapeDrawer::Rect(ctx.list, n.toScreen, b[0], b[1], nullptr, Vec2(0, 0), Vec2(1, 1), c, BlendMode::Alpha);
     ctx.list.SetClip(nullptr);
 }
 

@@ -55,6 +55,7 @@ private:
         Vec2 clipMin, clipMax;  // screen pixels
     };
     Node Root(int width, int height);
+    static void DrawFocusRing(RenderContext& context, const Node& node, const Color& color);
     template <class F> void Visit(Object& o, const Node& parent, F&& visit);
     float scale_ = 1;
     Vec2 size_{1280, 720};

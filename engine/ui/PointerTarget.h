@@ -2,7 +2,8 @@
 // A UI control that reacts to touches (Button, Switch, ScrollView). The UI module finds the topmost
 // graphic under a touch and sends the press to the nearest PointerTarget on its object or above it;
 // a touch that moves farther than the drag threshold becomes a drag of the nearest target that wants
-// drags (a scroll view), and the press is cancelled.
+// drags (a scroll view), and the press is cancelled. Controls that take the keyboard focus (UiModule,
+// FocusScope) say so with Focusable and act on OnSubmit.
 
 #include "engine/core/Math.h"
 
@@ -37,6 +38,10 @@ public:
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}
+    /// Keys and gamepads: whether the focus may rest on this control now.
+    virtual bool Focusable() const { return false; }
+    /// Enter, Space or gamepad A on the focused control.
+    virtual void OnSubmit() {}
 };
 
 }  // namespace engine

@@ -70,15 +70,63 @@ void ScrollView::SetOffset(float x) {
     normalizedPosition = travel > 0 ? std::clamp((zero - x) / travel, 0.0f, 1.0f) : 0.0f;
 }
 
+int ScrollView::Stops(float travel) const {
+    if (snapCount > 0) return snapCount;
+    RectTransform* view = object().Get<RectTransform>();
+    const float viewWidth = view->localMax().x - view->localMin().x;
+    return 1 + static_cast<int>(std::lround(travel / std::max(1.0f, viewWidth)));
+}
+
+void ScrollView::GlideTo(float normalized) {
+    velocity_ = 0;
+    snapGoal_ = std::clamp(normalized, 0.0f, 1.0f);
+    snapping_ = true;
+}
+
+void ScrollView::Page(int direction) {
+    float zero, travel;
+    if (dragging_ || direction == 0 || !Range(zero, travel) || travel <= 0) return;
+    const float from = targetPosition();
+    const int stops = Stops(travel);
+    if (snap && stops >= 2) {
+        const float at = std::round(from * static_cast<float>(stops - 1)) + static_cast<float>(direction);
+        GlideTo(at / static_cast<float>(stops - 1));
+        return;
+    }
+    RectTransform* view = object().Get<RectTransform>();
+    GlideTo(from + static_cast<float>(direction) * (view->localMax().x - view->localMin().x) / travel);
+}
+
+void ScrollView::ScrollToShow(const RectTransform& element) {
+    float zero, travel;
+    RectTransform* view = object().Get<RectTransform>();
+    RectTransform* c = content.Get();
+    if (dragging_ || !c || !element.laidOut() || !Range(zero, travel) || travel <= 0) return;
+    Vec2 viewLo, viewHi, lo, hi;
+    view->ScreenRect(viewLo, viewHi);
+    element.ScreenRect(lo, hi);
+    // Pixels the content must move (right is positive), then in canvas units.
+    float shift = 0;
+    if (lo.x < viewLo.x) shift = viewLo.x - lo.x;
+    else if (hi.x > viewHi.x) shift = viewHi.x - hi.x;
+    if (shift == 0) return;
+    const Vec2 ax = view->toScreen().ax;
+    const float scale = std::max(1e-4f, std::sqrt(ax.x * ax.x + ax.y * ax.y));
+    const float goal = (zero - (c->anchoredPosition.x + shift / scale)) / travel;
+    const int stops = Stops(travel);
+    if (snap && stops >= 2) {
+        // The stop on the far side, so the element ends up whole in view.
+        const float n = goal * static_cast<float>(stops - 1);
+        GlideTo((shift < 0 ? std::ceil(n - 1e-3f) : std::floor(n + 1e-3f)) / static_cast<float>(stops - 1));
+        return;
+    }
+    GlideTo(goal);
+}
+
 float ScrollView::SnapTarget(float from, float towards) const {
     float zero, travel;
     if (!Range(zero, travel) || travel <= 0) return from;
-    int stops = snapCount;
-    if (stops <= 0) {
-        RectTransform* view = object().Get<RectTransform>();
-        const float viewWidth = view->localMax().x - view->localMin().x;
-        stops = 1 + static_cast<int>(std::lround(travel / std::max(1.0f, viewWidth)));
-    }
+    const int stops = Stops(travel);
     if (stops < 2) return from;
     // Nearest stop to where the throw would carry it.
     const float n = std::clamp(towards, 0.0f, 1.0f) * static_cast<float>(stops - 1);

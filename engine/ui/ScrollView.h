@@ -46,6 +46,14 @@ public:
     float velocity() const { return velocity_; }
     /// True while a touch drags the content.
     bool isDragging() const { return dragging_; }
+    /// Glides one stop (with snapping) or one viewport width to the right (+1) or left (-1): what the
+    /// mouse wheel, Page Up/Down and the gamepad's shoulders do.
+    void Page(int direction);
+    /// Glides just far enough (to a stop, with snapping) that `element`, somewhere in the content, is in
+    /// view; nothing when it already is. Uses the last layout.
+    void ScrollToShow(const RectTransform& element);
+    /// Where a glide started by Page or ScrollToShow ends (the position when none is under way).
+    float targetPosition() const { return snapping_ ? snapGoal_ : horizontalNormalizedPosition(); }
 
     /// Scroll views take drags (from their own graphics and from buttons on them).
     bool WantsDrag() const override { return true; }
@@ -61,6 +69,8 @@ private:
     bool Range(float& offsetAtZero, float& travel) const;
     void SetOffset(float x);
     float SnapTarget(float from, float towards) const;
+    int Stops(float travel) const;
+    void GlideTo(float normalized);
 
     float velocity_ = 0;
     bool dragging_ = false;

@@ -46,6 +46,9 @@ public:
 
     /// A release over the switch toggles it.
     void OnPointerUp(const PointerEvent& e) override;
+    /// Keys reach every switch; Enter flips it as a tap does.
+    bool Focusable() const override { return true; }
+    void OnSubmit() override { Toggle(); }
     /// Draws track and knob into the element's rectangle.
     void DrawUi(RenderContext& context, const Affine2& toScreen, const Vec2& lo, const Vec2& hi, float canvasScale) override;
 

@@ -5,8 +5,11 @@
 #include "engine/input/InputModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerTarget.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -52,8 +55,14 @@ void UiModule::OnFrameStart(Engine& engine) {
     }
     SortCanvases();
     for (Canvas* c : canvases_) c->Layout(w, h);
+    Touches(*input);
+    FindScope();
+    Keys(*input);
+}
 
-    for (const Touch& t : input->allTouches()) {
+void UiModule::Touches(InputModule& input) {
+    for (const Touch& t : input.allTouches()) {
+        if (!t.pointer) continue;
         auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == t.fingerId; });
         if (t.phase == TouchPhase::Began) {
             if (press != presses_.end()) continue;
@@ -117,6 +126,152 @@ void UiModule::OnFrameStart(Engine& engine) {
             }
         }
         presses_.erase(press);
+    }
+}
+
+// --- Keys and gamepads ---------------------------------------------------------------------------
+
+void UiModule::Select(Component* control) {
+    focus_ = control;
+}
+
+void UiModule::CollectScopes(Object& o, int scope) {
+    for (Object* child : o.children()) {
+        if (!child->activeInHierarchy() || child->Get<Canvas>()) continue;  // a nested canvas is its own
+        int at = scope;
+        if (FocusScope* fs = child->Get<FocusScope>(); fs && fs->isActiveAndEnabled()) {
+            scopes_.push_back({child, fs, nullptr, false});
+            at = static_cast<int>(scopes_.size()) - 1;
+        }
+        for (auto& c : child->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* sv = dynamic_cast<ScrollView*>(c.get()); sv && !scopes_[static_cast<size_t>(at)].scrollView)
+                scopes_[static_cast<size_t>(at)].scrollView = sv;
+            auto* target = dynamic_cast<PointerTarget*>(c.get());
+            if (!target || !target->Focusable()) continue;
+            controls_.push_back({c.get(), at});
+            scopes_[static_cast<size_t>(at)].hasControls = true;
+        }
+        CollectScopes(*child, at);
+    }
+}
+
+void UiModule::FindScope() {
+    Object* found = nullptr;
+    FocusScope* foundScope = nullptr;
+    ScrollView* foundView = nullptr;
+    int foundIndex = -1;
+    // Canvases are sorted topmost first; among equal orders the one added later is on top.
+    for (size_t i = 0; i < canvases_.size() && !found; ++i) {
+        size_t j = i;
+        while (j + 1 < canvases_.size() && canvases_[j + 1]->sortingOrder == canvases_[i]->sortingOrder) ++j;
+        for (size_t k = j + 1; k-- > i && !found;) {
+            Canvas* c = canvases_[k];
+            scopes_.clear();
+            controls_.clear();
+            scopes_.push_back({&c->object(), c->Get<FocusScope>(), nullptr, false});
+            if (scopes_[0].scope && !scopes_[0].scope->isActiveAndEnabled()) scopes_[0].scope = nullptr;
+            CollectScopes(c->object(), 0);
+            // The last scope in hierarchy order is drawn on top.
+            for (size_t s = scopes_.size(); s-- > 0;) {
+                if (!scopes_[s].scope && !scopes_[s].hasControls) continue;
+                found = scopes_[s].object;
+                foundScope = scopes_[s].scope;
+                foundView = scopes_[s].scrollView;
+                foundIndex = static_cast<int>(s);
+                break;
+            }
+        }
+        i = j;
+    }
+    // Keep only the chosen scope's controls.
+    if (found) std::erase_if(controls_, [&](const Control& c) { return c.scope != foundIndex; });
+    else controls_.clear();
+
+    const bool changed = scopeObject_.Get() != found;
+    scopeObject_ = found;
+    scope_ = foundScope;
+    scopeScrollView_ = foundView;
+    const bool navigates = found && (!foundScope || foundScope->navigation);
+    if (!navigates) {
+        focus_ = nullptr;
+        return;
+    }
+    const bool stillThere = focus_ && std::any_of(controls_.begin(), controls_.end(), [&](const Control& c) { return c.component == focus_.Get(); });
+    if (!changed && stillThere) return;
+    // A scope that opens (or loses its focused control) starts at its first choice.
+    focus_ = nullptr;
+    if (foundScope && foundScope->firstSelected)
+        for (const Control& c : controls_)
+            if (&c.component->object() == foundScope->firstSelected.Get()) focus_ = c.component;
+    if (!focus_ && !controls_.empty()) focus_ = controls_.front().component;
+}
+
+namespace {
+Vec2 CentreOf(const Component& c) {
+    const RectTransform* rt = c.object().Get<RectTransform>();
+    if (!rt) return Vec2(0);
+    Vec2 lo, hi;
+    rt->ScreenRect(lo, hi);
+    return (lo + hi) * 0.5f;
+}
+}  // namespace
+
+void UiModule::Move(Vec2 direction) {
+    Component* from = focus_.Get();
+    if (!from) return;
+    const Vec2 p = CentreOf(*from);
+    Component* best = nullptr;
+    float bestScore = 0;
+    for (const Control& c : controls_) {
+        if (c.component == from) continue;
+        const Vec2 d = CentreOf(*c.component) - p;
+        const float along = d.x * direction.x + d.y * direction.y;
+        const float across = std::abs(d.x * direction.y - d.y * direction.x);
+        // Within a cone of about 63 degrees either side, the nearest, straight ahead counting most.
+        if (along <= 0.5f || across > 2 * along) continue;
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = c.component;
+            bestScore = score;
+        }
+    }
+    ScrollView* view = from->object().GetInParent<ScrollView>();
+    if (!best) {
+        // Nothing that way: a scroll view around the focus turns a page instead.
+        if (view && direction.y == 0) view->Page(direction.x > 0 ? 1 : -1);
+        return;
+    }
+    focus_ = best;
+    if (ScrollView* to = best->object().GetInParent<ScrollView>())
+        if (const RectTransform* rt = best->object().Get<RectTransform>()) to->ScrollToShow(*rt);
+}
+
+void UiModule::Keys(const InputModule& input) {
+    focusVisible_ = input.usingKeys();
+    FocusScope* scope = scope_.Get();
+    auto pressed = [&](InputAction a) { return input.WasPressed(a) > 0; };
+    if (focus_) {
+        for (int i = 0; i < input.WasPressed(InputAction::Up); ++i) Move(Vec2(0, -1));
+        for (int i = 0; i < input.WasPressed(InputAction::Down); ++i) Move(Vec2(0, 1));
+        for (int i = 0; i < input.WasPressed(InputAction::Left); ++i) Move(Vec2(-1, 0));
+        for (int i = 0; i < input.WasPressed(InputAction::Right); ++i) Move(Vec2(1, 0));
+    }
+    ScrollView* view = focus_ ? focus_->object().GetInParent<ScrollView>() : nullptr;
+    if (!view) view = scopeScrollView_.Get();
+    if (view) {
+        for (int i = 0; i < input.WasPressed(InputAction::PagePrevious); ++i) view->Page(-1);
+        for (int i = 0; i < input.WasPressed(InputAction::PageNext); ++i) view->Page(1);
+    }
+    // One of these at most: each may close the scope or leave the scene.
+    if (pressed(InputAction::Submit) && focus_) {
+        if (auto* target = dynamic_cast<PointerTarget*>(focus_.Get())) target->OnSubmit();
+    } else if (pressed(InputAction::Cancel) && scope) {
+        scope->Run(scope->onCancel);
+    } else if (pressed(InputAction::Pause) && scope) {
+        scope->Run(scope->onPause);
+    } else if (pressed(InputAction::Restart) && scope) {
+        scope->Run(scope->onRestart);
     }
 }
 

@@ -8,18 +8,30 @@
 // Each frame it lays out the canvases, then for every touch: a new touch goes to the control under it
 // (topmost canvas first); moving farther than dragThreshold pixels turns it into a drag of the
 // enclosing scroll view; a release on the control presses it. The game still sees every touch through
-// InputModule; IsTouchOverUi tells which ones started on UI.
+// InputModule; IsTouchOverUi tells which ones started on UI. Stand-in touches of keys and gamepads
+// (Touch::pointer false) point at nothing and never reach a control.
+//
+// Keys and gamepads (InputModule actions) act in the topmost focus scope (FocusScope.h): the four
+// directions move the focus to the nearest control that way (a control in a scroll view is scrolled
+// into sight; with none that way a scroll view around the focus turns a page), Submit presses the
+// focused control, Cancel / Pause / Restart run the scope's bindings, and PagePrevious / PageNext turn
+// the scope's scroll view. The focus ring is drawn by the focused control's canvas while the last input
+// came from keys or a gamepad.
 
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/render/RenderContext.h"
 
 namespace engine {
 
 class Canvas;
+class FocusScope;
 class Graphic;
+class InputModule;
 class PointerTarget;
+class ScrollView;
 
 class UiModule : public Module {
 public:
@@ -38,6 +50,18 @@ public:
     /// True while the touch with this finger id is held on a UI element.
     bool IsTouchOverUi(int fingerId) const;
 
+    /// The control keys act on (a Button or Switch), or nullptr.
+    Component* focused() const { return focus_.Get(); }
+    /// The object of the focus scope keys act in (a FocusScope's, or a canvas's), or nullptr.
+    Object* focusScope() const { return scopeObject_.Get(); }
+    /// Moves the focus to `control` (a focusable control of the open scope; otherwise the next frame
+    /// picks the scope's first one), without scrolling.
+    void Select(Component* control);
+    /// True while the focus ring shows.
+    bool focusVisible() const { return focusVisible_ && focus_; }
+    /// Colour of the focus ring.
+    Color focusColor{1, 0.95f, 0.35f, 1};
+
 private:
     struct Press {
         int fingerId;
@@ -49,8 +73,32 @@ private:
     };
     static PointerTarget* AsTarget(const Ref<Component>& c);
     void SortCanvases();
+    void Touches(InputModule& input);
+    void FindScope();
+    void CollectScopes(Object& o, int scope);
+    void Keys(const InputModule& input);
+    void Move(Vec2 direction);
     std::vector<Canvas*> canvases_;
     std::vector<Press> presses_;
+
+    // Focus: the scopes of one canvas and their controls, gathered each frame.
+    struct Scope {
+        Object* object;
+        FocusScope* scope;  // nullptr for a canvas without one
+        ScrollView* scrollView;
+        bool hasControls;
+    };
+    struct Control {
+        Component* component;
+        int scope;
+    };
+    std::vector<Scope> scopes_;
+    std::vector<Control> controls_;
+    Ref<Object> scopeObject_;
+    Ref<FocusScope> scope_;
+    Ref<ScrollView> scopeScrollView_;
+    Ref<Component> focus_;
+    bool focusVisible_ = false;
 };
 
 }  // namespace engine

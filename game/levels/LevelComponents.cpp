@@ -12,6 +12,7 @@
 #include "game/levels/LevelProgressPercentage.h"
 #include "game/levels/LevelText.h"
 #include "game/levels/MedalStatus.h"
+#include "game/levels/PauseOnFocusLoss.h"
 #include "game/levels/TotalTime.h"
 #include "game/levels/TutorialAfterSeconds.h"
 #include "game/levels/UiActions.h"
@@ -33,6 +34,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
     r.Register<TotalTime>("TotalTime");
     r.Register<CoinCollectable>("CoinCollectable");
     r.Register<CoinsDisplayer>("CoinsDisplayer");
+    r.Register<PauseOnFocusLoss>("PauseOnFocusLoss");
 }
 
 }  // namespace game

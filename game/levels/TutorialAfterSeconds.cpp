@@ -1,6 +1,7 @@
 #include "game/levels/TutorialAfterSeconds.h"
 
 #include "engine/data/Schema.h"
+#include "game/core/GameDataTarvo.h"
 #include "game/levels/UiActions.h"
 
 namespace game {
@@ -16,6 +17,8 @@ void TutorialAfterSeconds::Start() {
 }
 
 void TutorialAfterSeconds::Tutorial() {
+    // Only a first-time player is interrupted; everyone else finds it in the pause menu.
+    if (GameDataTarvo::LevelsFinished() > 0) return;
     if (UiActions* a = uiActions.Get()) a->TutorialOn();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Opens the tutorial screen `seconds` of scaled time into the scene (it cannot fire while frozen).
+// Opens the tutorial screen `seconds` of scaled time into the scene (it cannot fire while frozen), for a
+// player who has not finished any level yet; later it opens only from the pause menu.
 //
 // Data keys (defaults): uiActions (none), seconds (2). Operation: Tutorial.
 

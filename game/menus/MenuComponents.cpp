@@ -1,6 +1,7 @@
 #include "game/menus/MenuComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/menus/FocusNextLevel.h"
 #include "game/menus/GambleNotification.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/LevelsInitialValue.h"
@@ -17,6 +18,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& r) {
     r.Register<LevelButton>("LevelButton");
     r.Register<LevelsInitialValue>("LevelsInitialValue");
     r.Register<GambleNotification>("GambleNotification");
+    r.Register<FocusNextLevel>("FocusNextLevel");
 }
 
 }  // namespace game

@@ -138,7 +138,15 @@ void PogoController::FindCamera() {
     if (Object* cam = engine().FindWithTag("MainCamera")) cameraController = cam->Get<CameraController>();
 }
 
-void PogoController::Update() { ReadTouches(); }
+void PogoController::Update() {
+    ReadTouches();
+    // Backspace (gamepad Y) is the rider giving up: a death like any other, so the rider is back at its
+    // last checkpoint after the usual wait and nothing is ever stuck lying flat or wedged. Only in a
+    // numbered level and while the game runs; in the endless run a death would end the run.
+    const auto* input = engine().GetModule<engine::InputModule>();
+    if (input && input->WasPressed(engine::InputAction::Respawn) && pogoMode == PogoMode::Trials && engine().time.timeScale > 0)
+        Die();
+}
 
 void PogoController::ReadTouches() {
     const auto* input = engine().GetModule<engine::InputModule>();

@@ -9,6 +9,9 @@
 // deathFadeCanvasPrefab (templates, none), deadPogoParts (templates, empty; give every model at least
 // one), pogoMode ("Trials"; the spawner sets it), boostCurrentFuel (100), isDead (false).
 //
+// Backspace or gamepad Y kills the rider in a numbered level while the game runs, so it respawns at its
+// last checkpoint as after any death.
+//
 // Needs: a Rigidbody2D on the same object, a BouncyBit and a collider tagged "PlayerFuelTank" among the
 // children, FaceStates beside it, and a "MainCamera" object carrying the CameraController.
 //
