@@ -34,6 +34,7 @@ std::string Usage() {
   --screenshot FILE    write a PNG of the frame at the time given by --at
   --at SECONDS         time of the screenshot in game seconds since start (default 0)
   --size WxH           headless picture size and first window size (default 1280x720)
+  --fullscreen         start the window in full screen (F11 switches; the last state is remembered)
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
   --trace-saves        print "saved TYPE KEY VALUE" on stdout after each save write is on disk
@@ -84,6 +85,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             *t->second = *v;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--physics-debug") {
             o.physicsDebug = true;
         } else if (a == "--trace-saves") {
@@ -115,6 +118,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--size") {
             const std::string* v = value(a);
             if (!v) return std::nullopt;
+            o.sizeGiven = true;
             const size_t x = v->find('x');
             if (x == std::string::npos || !ParseNumber(v->substr(0, x), o.width) || !ParseNumber(v->substr(x + 1), o.height) ||
                 o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192) {

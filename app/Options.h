@@ -29,6 +29,8 @@ struct Options {
     std::string ads = "online";     // "offline": the rewarded video has no content
     int width = 1280, height = 720; // headless picture size / first window size
     bool traceSaves = false;        // print "saved TYPE KEY VALUE" on stdout after each committed write
+    bool sizeGiven = false;         // --size was given (it then wins over the remembered window size)
+    bool fullscreen = false;        // window: start in full screen
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 // springline: the game in a window, or headless for tests and tools.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,10 @@ namespace {
 
 constexpr int kBadUsage = 2;
 constexpr int kCannotRun = 1;
+// The window's state between launches (app settings beside the game's own keys).
+constexpr const char* kWindowFullscreenKey = "WindowFullscreen";
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
 
 int Fail(int status, const std::string& message) {
     std::cerr << "springline: " << message << "\n";
@@ -99,6 +104,14 @@ struct Run {
             if (rt->render().screenshotsWritten() == 0)
                 return Fail(kCannotRun, "no screenshot written to " + opt.screenshot + ": " +
                                             (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
+        }
+        if (rt->display && !rt->display->headless()) {
+            store->SetInt(kWindowFullscreenKey, rt->display->fullscreen() ? 1 : 0);
+            int w = 0, h = 0;
+            if (rt->display->windowedSize(w, h)) {
+                store->SetInt(kWindowWidthKey, w);
+                store->SetInt(kWindowHeightKey, h);
+            }
         }
         debugOverlay.reset();
         if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
@@ -210,6 +223,15 @@ int main(int argc, char** argv) {
         ro.width = opt.width;
         ro.height = opt.height;
         ro.seed = opt.seed;
+        if (!opt.headless) {
+            // The window comes back as it was left, unless the command line says otherwise.
+            const engine::KeyValueStore& saved = *run->store;
+            ro.fullscreen = opt.fullscreen || saved.GetInt(kWindowFullscreenKey, 0) != 0;
+            if (!opt.sizeGiven && saved.HasKey(kWindowWidthKey) && saved.HasKey(kWindowHeightKey)) {
+                ro.width = std::clamp(saved.GetInt(kWindowWidthKey, ro.width), 320, 8192);
+                ro.height = std::clamp(saved.GetInt(kWindowHeightKey, ro.height), 180, 8192);
+            }
+        }
         if (!opt.headless) {
             ro.input.source = engine::InputModule::Source::Window;
             ro.input.recordPath = opt.record;

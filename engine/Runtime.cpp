@@ -23,6 +23,7 @@ Runtime::Runtime(const RuntimeOptions& options, const std::function<void(Compone
         Display::WindowOptions w;
         w.width = options.width;
         w.height = options.height;
+        w.fullscreen = options.fullscreen;
         display = Display::OpenWindow(w);
     } else if (options.offscreenPicture) {
         display = Display::OpenHeadless(options.width, options.height);

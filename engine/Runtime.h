@@ -34,6 +34,8 @@ struct RuntimeOptions {
     bool offscreenPicture = false;
     int width = 1280;
     int height = 720;
+    /// Window: open in desktop full screen.
+    bool fullscreen = false;
     uint64_t seed = 1;
     /// Where touches come from; a window source is pointed at the opened window by the runtime.
     InputModule::Options input;

@@ -64,6 +64,10 @@ bool AudioSystem::OpenDevice() {
 // SDL's audio thread: fills the device buffer from the voices, block by block.
 void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
     auto& a = *static_cast<AudioSystem*>(self);
+    if (a.quiet_) {
+        std::memset(stream, 0, static_cast<size_t>(len));
+        return;
+    }
     const int bytesPerSample = a.deviceFloat_ ? 4 : 2;
     const int channels = a.deviceChannels_;
     int frames = len / (bytesPerSample * channels);
@@ -159,6 +163,12 @@ void AudioSystem::StopAll(const AudioSource& source) {
 }
 
 void AudioSystem::OnRender(Engine& engine) {
+    bool away = false;
+    if (device_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        away = !focus || (SDL_GetWindowFlags(focus) & SDL_WINDOW_MINIMIZED);
+    }
+    quiet_ = engine.time.timeScale == 0 || away;
     for (Slot& s : slots_) {
         if (!s.handle) continue;
         AudioSource* src = s.owner.Get();

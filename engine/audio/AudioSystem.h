@@ -12,6 +12,7 @@
 // playing source into its voice, stops voices whose source is gone, and frees finished clips.
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
 
     /// True when a sound device is open.
     bool hasDevice() const { return device_; }
+    /// True while the device is kept silent: the game is frozen (time scale 0, a pause or a screen over
+    /// it) or the window has lost the focus or is minimised. Voices hold where they are meanwhile.
+    bool quiet() const { return quiet_; }
     /// Samples per second the voices are mixed at.
     int outputRate() const { return voices_.outputRate(); }
     AudioMixer& mixer() { return *mixer_; }
@@ -105,6 +109,7 @@ private:
     int deviceChannels_ = 2;
     bool deviceFloat_ = true;
     std::vector<float> scratch_;  // audio thread: one block of stereo floats
+    std::atomic<bool> quiet_{false};
 };
 
 }  // namespace engine

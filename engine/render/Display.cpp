@@ -326,7 +326,15 @@ bool Display::headless() const { return impl_->window == nullptr; }
 int Display::width() const { return impl_->width; }
 int Display::height() const { return impl_->height; }
 uint32_t Display::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
-bool Display::fullscreen() const { return impl_->fullscreen; }
+bool Display::fullscreen() const {
+    return impl_->window ? (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0 : impl_->fullscreen;
+}
+
+bool Display::windowedSize(int& width, int& height) const {
+    if (!impl_->window || fullscreen()) return false;
+    SDL_GetWindowSize(impl_->window, &width, &height);
+    return width > 0 && height > 0;
+}
 
 void Display::ToggleFullscreen() {
     if (!impl_->window) return;

@@ -58,8 +58,10 @@ public:
     uint32_t windowId() const;
     /// Switches between windowed and desktop fullscreen (no effect headless).
     void ToggleFullscreen();
-    /// True while the window is fullscreen.
+    /// True while the window is fullscreen (however it got there: F11 switches it too).
     bool fullscreen() const;
+    /// The window's size in screen points when it is not full screen; false headless or full screen.
+    bool windowedSize(int& width, int& height) const;
     /// Name of the SDL render driver in use ("software", "opengl", ...).
     std::string rendererName() const;
 

@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "game/core/GameDataTarvo.h"
 #include "game/levels/IntroController.h"
 #include "game/levels/TutorialAfterSeconds.h"
 #include "tests/game/levels/LevelWorld.h"
@@ -143,6 +144,24 @@ TEST_F(ScreensTest, TheTutorialTimerCountsOnlyScaledTime) {
     EXPECT_EQ(TimeScale(), 0.0f);
     Ui().TutorialOff();
     EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(ScreensTest, TheTutorialInterruptsOnlyAFirstTimePlayerAndStaysInThePauseMenu) {
+    for (int finished : {0, 1, 7}) {
+        SCOPED_TRACE(testing::Message() << finished << " levels finished");
+        Fresh();
+        game::GameDataTarvo::SetLevelsFinished(finished);
+        Load("Level3");
+        Find("Ui")->Get<game::TutorialAfterSeconds>()->seconds = 2;  // before its first frame
+        Seconds(2.5f);
+        EXPECT_EQ(Ui().currentUiState, finished == 0 ? State::Tutorial : State::Play);
+        if (finished == 0) Ui().TutorialOff();
+        Ui().Pause();
+        Ui().TutorialOn();  // the pause menu's help button
+        EXPECT_EQ(Ui().currentUiState, State::Tutorial);
+        Ui().TutorialOff();
+        EXPECT_EQ(Ui().currentUiState, State::Paused);
+    }
 }
 
 class IntroTest : public LevelWorld {};

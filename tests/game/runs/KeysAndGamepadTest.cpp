@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Switch.h"
@@ -297,6 +298,7 @@ TEST(FocusLoss, PausesARunningLevelOrEndlessRunAndOnlyThePlayerResumes) {
             EXPECT_EQ(run.timeScale(), 0.0f);
             EXPECT_NE(run.Find(pauseMenu), nullptr);
             EXPECT_FALSE(run.input().hasFocus());
+            EXPECT_TRUE(run.world.runtime().audio().quiet());
             const float x = run.riderX();
             e.window.event = back[k];
             run.input().HandleEvent(e);
@@ -308,6 +310,7 @@ TEST(FocusLoss, PausesARunningLevelOrEndlessRunAndOnlyThePlayerResumes) {
             run.world.Frames(1);
             EXPECT_EQ(run.timeScale(), 1.0f);
             EXPECT_EQ(run.Find(pauseMenu), nullptr);
+            EXPECT_FALSE(run.world.runtime().audio().quiet());
         }
 }
 
