@@ -98,6 +98,9 @@ void InputModule::OnFrameStart(Engine& engine) {
     }
     KeyContacts(left, right, both, width_, height_, contacts_);
     tracker_.Update(contacts_);
+    // A finger or the mouse going down hands the screen back to the pointer (the focus ring hides).
+    for (const Touch& t : tracker_.down())
+        if (t.pointer && t.phase == TouchPhase::Began) usingKeys_ = false;
 
     if (options_.source == Source::Window) {
         // Releases seen in this poll take effect next frame, so even a tap shorter than a frame counts.
@@ -299,7 +302,6 @@ void InputModule::HandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            usingKeys_ = false;
             mouseDown_ = true;
             mousePressedThisPoll_ = true;
             mouse_ = Vec2(e.button.x * sx, e.button.y * sy);
@@ -318,7 +320,6 @@ void InputModule::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            usingKeys_ = false;
             Vec2 p(e.tfinger.x * width_, e.tfinger.y * height_);
             auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.tfinger.fingerId; });
             if (it == fingers_.end()) {

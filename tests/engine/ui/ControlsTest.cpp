@@ -2,7 +2,10 @@
 
 #include "UiFixture.h"
 #include "engine/data/Schema.h"
+#include <SDL2/SDL.h>
+
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Switch.h"
@@ -204,6 +207,147 @@ TEST_F(Scrolling, SnappingSettlesOnTheNearestPage) {
     Drag({300, 250}, {420, 250}, 30);  // back 120: not far enough to leave the page
     for (int i = 0; i < 120; ++i) Frame();
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.25f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace uitest
+
+// --- Keys and gamepads -----------------------------------------------------------------------------
+
+namespace uitest {
+namespace {
+
+void Key(InputModule& input, SDL_Keycode k, bool down = true, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    input.HandleEvent(e);
+}
+
+class Focus : public Controls {
+protected:
+    void Press(SDL_Keycode k) {
+        Key(input, k);
+        Key(input, k, false);
+        Frame();
+    }
+    Object* Focused() { return ui.focused() ? &ui.focused()->object() : nullptr; }
+};
+
+TEST_F(Focus, ArrowsMoveToTheNearestControlThatWaySkippingDisabledOnesAndEnterPresses) {
+    // A grid: a b c on top, d e f below; e cannot be pressed.
+    Button* grid[6];
+    for (int i = 0; i < 6; ++i) grid[i] = &MakeButton(nullptr, {300.0f + 250 * (i % 3), 500.0f - 200 * (i / 3)});
+    grid[4]->interactable = false;
+    Frame();
+    ASSERT_EQ(ui.focused(), grid[0]) << "a scope starts at its first control";
+    struct Step {
+        SDL_Keycode key;
+        int focus;
+    };
+    const Step steps[] = {{SDLK_RIGHT, 1}, {SDLK_DOWN, 3}, {SDLK_DOWN, 3}, {SDLK_RIGHT, 5}, {SDLK_UP, 2},
+                          {SDLK_LEFT, 1},  {SDLK_d, 2},    {SDLK_a, 1},    {SDLK_LEFT, 0}, {SDLK_UP, 0}};
+    for (const Step& s : steps) {
+        Press(s.key);
+        EXPECT_EQ(ui.focused(), grid[s.focus]) << SDL_GetKeyName(s.key);
+    }
+    int clicks = 0;
+    grid[0]->AddListener([&] { ++clicks; });
+    Press(SDLK_RETURN);
+    Press(SDLK_SPACE);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Focus, KeyStandInTouchesPointAtNothing) {
+    // A button right where the Left key's stand-in touch sits (a quarter across, half way down).
+    Button& under = MakeButton(nullptr, Screen({320, 360}), {300, 300});
+    int clicks = 0;
+    under.AddListener([&] { ++clicks; });
+    Frame();
+    Key(input, SDLK_LEFT);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_FALSE(under.isPressed());
+    EXPECT_FALSE(ui.IsTouchOverUi(input.GetTouch(0).fingerId));
+    Key(input, SDLK_LEFT, false);
+    Frame();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Focus, TheTopmostScopeTakesTheKeysAndRunsItsCancelBindings) {
+    Counter& counter = canvasObject->Add<Counter>();
+    Button& back = MakeButton(nullptr, {200, 200});
+    // A panel later in the hierarchy (drawn on top) with a scope of its own.
+    Object& panel = Element("Panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    FocusScope& scope = panel.Add<FocusScope>();
+    Button& first = MakeButton(&panel, {600, 200});
+    Button& chosen = MakeButton(&panel, {900, 200});
+    scope.firstSelected = &chosen.object();
+    scope.onCancel.push_back(BindTo(counter, "Add"));
+    Frame();
+    EXPECT_EQ(ui.focused(), &chosen);
+    Press(SDLK_LEFT);
+    EXPECT_EQ(ui.focused(), &first) << "the focus stays inside the panel";
+    Press(SDLK_LEFT);
+    EXPECT_EQ(ui.focused(), &first);
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(counter.presses, 1);
+
+    // A canvas with a higher sorting order wins while it is open.
+    Object& top = engine.CreateObject("Top");
+    top.Add<Canvas>().sortingOrder = 5;
+    Object& b = engine.CreateObject("Ok", &top);
+    auto& rt = b.Add<RectTransform>();
+    rt.anchoredPosition = {0, 0};
+    b.Add<Image>();
+    Button& ok = b.Add<Button>();
+    Frame();
+    EXPECT_EQ(ui.focused(), &ok);
+    EXPECT_EQ(ui.focusScope(), &top);
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(counter.presses, 1) << "the panel is not the open scope now";
+    top.SetActive(false);
+    panel.SetActive(false);
+    Frame();
+    EXPECT_EQ(ui.focused(), &back) << "closing both leaves the canvas's own controls";
+}
+
+TEST_F(Focus, TheRingShowsOnlyWhileKeysAreInUse) {
+    Button& b = MakeButton(nullptr, {640, 360}, {200, 80});
+    Frame();
+    EXPECT_EQ(ui.focused(), &b);
+    EXPECT_FALSE(ui.focusVisible());
+    Press(SDLK_DOWN);
+    EXPECT_TRUE(ui.focusVisible());
+    Tap(Screen({100, 100}));
+    EXPECT_FALSE(ui.focusVisible()) << "a pointer hides it again";
+}
+
+TEST_F(Scrolling, TheFocusScrollsIntoSightAndPagesTurnByWheelAndArrows) {
+    scroll->snap = true;
+    scroll->snapCount = 5;
+    Button& next = MakeButton(&content->object(), {700, 100}, {200, 100});  // on the second page
+    Frame();
+    ASSERT_EQ(ui.focused(), button);
+    Key(input, SDLK_RIGHT);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(ui.focused(), &next);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.25f, 1e-4f) << "the page with the focus";
+    // Nothing further right: the arrow turns a page.
+    Key(input, SDLK_RIGHT);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-4f);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;  // towards the user: the next page
+    input.HandleEvent(wheel);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.75f, 1e-4f);
+    wheel.wheel.y = 3;
+    input.HandleEvent(wheel);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.0f, 1e-4f) << "three pages back, stopping at the start";
 }
 
 }  // namespace
