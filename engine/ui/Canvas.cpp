@@ -130,15 +130,7 @@ void Canvas::DrawOverlay(RenderContext& ctx) {
             ring = n;
             ringFound = true;
         }
-        if (n.clipped) {
-            clip.x = static_cast<int>(std::floor(n.clipMin.x));
-            clip.y = static_cast<int>(std::floor(n.clipMin.y));
-            clip.w = static_cast<int>(std::ceil(n.clipMax.x)) - clip.x;
-            clip.h = static_cast<int>(std::ceil(n.clipMax.y)) - clip.y;
-            ctx.list.SetClip(&clip);
-        } else {
-            ctx.list.SetClip(nullptr);
-        }
+        SetClip(ctx, n, clip);
         for (auto& c : o.components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (g && g->isActiveAndEnabled()) g->DrawUi(ctx, n.toScreen, n.lo, n.hi, scale_);
@@ -148,15 +140,21 @@ void Canvas::DrawOverlay(RenderContext& ctx) {
     if (ringFound) DrawFocusRing(ctx, ring, ui->focusColor);
 }
 
+void Canvas::SetClip(RenderContext& ctx, const Node& n, ClipRect& clip) {
+    if (!n.clipped) {
+        ctx.list.SetClip(nullptr);
+        return;
+    }
+    clip.x = static_cast<int>(std::floor(n.clipMin.x));
+    clip.y = static_cast<int>(std::floor(n.clipMin.y));
+    clip.w = static_cast<int>(std::ceil(n.clipMax.x)) - clip.x;
+    clip.h = static_cast<int>(std::ceil(n.clipMax.y)) - clip.y;
+    ctx.list.SetClip(&clip);
+}
+
 void Canvas::DrawFocusRing(RenderContext& ctx, const Node& n, const Color& color) {
     ClipRect clip;
-    if (n.clipped) {
-        clip.x = static_cast<int>(std::floor(n.clipMin.x));
-        clip.y = static_cast<int>(std::floor(n.clipMin.y));
-        clip.w = static_cast<int>(std::ceil(n.clipMax.x)) - clip.x;
-        clip.h = static_cast<int>(std::ceil(n.clipMax.y)) - clip.y;
-        ctx.list.SetClip(&clip);
-    }
+    SetClip(ctx, n, clip);
     // Four bars just outside the control's rectangle, in canvas units.
     constexpr float gap = 5, width = 5;
     const Vec2 lo = n.lo - Vec2(gap + width), hi = n.hi + Vec2(gap + width);

@@ -55,6 +55,8 @@ private:
         Vec2 clipMin, clipMax;  // screen pixels
     };
     Node Root(int width, int height);
+    /// Clips drawing to the node's scroll view (none when it is in none); `clip` holds the rectangle.
+    static void SetClip(RenderContext& context, const Node& node, ClipRect& clip);
     static void DrawFocusRing(RenderContext& context, const Node& node, const Color& color);
     template <class F> void Visit(Object& o, const Node& parent, F&& visit);
     float scale_ = 1;

@@ -23,6 +23,30 @@ namespace {
 using engine::InputAction;
 using game::GameDataTarvo;
 
+/// What a player presses for each action on either device.
+struct Control {
+    InputAction action;
+    SDL_Keycode key;
+    SDL_GameControllerButton button;
+};
+const Control kControls[] = {
+    {InputAction::Up, SDLK_UP, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {InputAction::Down, SDLK_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {InputAction::Left, SDLK_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {InputAction::Right, SDLK_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {InputAction::Submit, SDLK_RETURN, SDL_CONTROLLER_BUTTON_A},
+    {InputAction::Cancel, SDLK_ESCAPE, SDL_CONTROLLER_BUTTON_B},
+    {InputAction::Pause, SDLK_p, SDL_CONTROLLER_BUTTON_START},
+    {InputAction::Restart, SDLK_r, SDL_CONTROLLER_BUTTON_BACK},
+    {InputAction::Respawn, SDLK_BACKSPACE, SDL_CONTROLLER_BUTTON_Y},
+};
+const Control& ControlFor(InputAction a) {
+    for (const Control& c : kControls)
+        if (c.action == a) return c;
+    ADD_FAILURE() << "no control for action " << static_cast<int>(a);
+    return kControls[0];
+}
+
 /// A player's hands on one device: presses of actions and the tilt/boost held.
 class Hands {
 public:
@@ -44,15 +68,7 @@ public:
     using Hands::Hands;
     const char* name() const override { return "keyboard"; }
     void Press(InputAction action) override {
-        const SDL_Keycode key = action == InputAction::Up        ? SDLK_UP
-                                : action == InputAction::Down    ? SDLK_DOWN
-                                : action == InputAction::Left    ? SDLK_LEFT
-                                : action == InputAction::Right   ? SDLK_RIGHT
-                                : action == InputAction::Submit  ? SDLK_RETURN
-                                : action == InputAction::Cancel  ? SDLK_ESCAPE
-                                : action == InputAction::Pause   ? SDLK_p
-                                : action == InputAction::Restart ? SDLK_r
-                                                                 : SDLK_BACKSPACE;
+        const SDL_Keycode key = ControlFor(action).key;
         Key(key, true);
         Key(key, false);
     }
@@ -85,15 +101,7 @@ public:
         Send(e);
     }
     void Press(InputAction action) override {
-        const auto button = action == InputAction::Up        ? SDL_CONTROLLER_BUTTON_DPAD_UP
-                            : action == InputAction::Down    ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
-                            : action == InputAction::Left    ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
-                            : action == InputAction::Right   ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
-                            : action == InputAction::Submit  ? SDL_CONTROLLER_BUTTON_A
-                            : action == InputAction::Cancel  ? SDL_CONTROLLER_BUTTON_B
-                            : action == InputAction::Pause   ? SDL_CONTROLLER_BUTTON_START
-                            : action == InputAction::Restart ? SDL_CONTROLLER_BUTTON_BACK
-                                                             : SDL_CONTROLLER_BUTTON_Y;
+        const SDL_GameControllerButton button = ControlFor(action).button;
         Button(button, true);
         Button(button, false);
     }
