@@ -155,9 +155,10 @@ void Canvas::SetClip(RenderContext& ctx, const Node& n, ClipRect& clip) {
 void Canvas::DrawFocusRing(RenderContext& ctx, const Node& n, const Color& color) {
     ClipRect clip;
     SetClip(ctx, n, clip);
-    // Four bars just outside the control's rectangle, in canvas units.
-    constexpr float gap = 5, width = 5;
-    const Vec2 lo = n.lo - Vec2(gap + width), hi = n.hi + Vec2(gap + width);
+    // Four bars across the control's edge (mostly outside it), in canvas units, so a scroll view's edge
+    // right below a row of controls does not cut the ring off.
+    constexpr float outside = 4, width = 7;
+    const Vec2 lo = n.lo - Vec2(outside), hi = n.hi + Vec2(outside);
     const Rgba8 c = Rgba8::From(color);
     const Vec2 bars[4][2] = {{lo, {hi.x, lo.y + width}},
                              {{lo.x, hi.y - width}, hi},

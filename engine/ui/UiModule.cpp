@@ -56,8 +56,8 @@ void UiModule::OnFrameStart(Engine& engine) {
     SortCanvases();
     for (Canvas* c : canvases_) c->Layout(w, h);
     Touches(*input);
-    FindScope();
-    Keys(*input);
+    FindScope(engine.time.unscaledTime);
+    Keys(*input, engine.time.unscaledTime);
 }
 
 void UiModule::Touches(InputModule& input) {
@@ -156,7 +156,7 @@ void UiModule::CollectScopes(Object& o, int scope) {
     }
 }
 
-void UiModule::FindScope() {
+void UiModule::FindScope(float now) {
     Object* found = nullptr;
     FocusScope* foundScope = nullptr;
     ScrollView* foundView = nullptr;
@@ -189,6 +189,7 @@ void UiModule::FindScope() {
     else controls_.clear();
 
     const bool changed = scopeObject_.Get() != found;
+    if (changed) scopeOpenedAt_ = now;
     scopeObject_ = found;
     scope_ = foundScope;
     scopeScrollView_ = foundView;
@@ -247,7 +248,7 @@ void UiModule::Move(Vec2 direction) {
         if (const RectTransform* rt = best->object().Get<RectTransform>()) to->ScrollToShow(*rt);
 }
 
-void UiModule::Keys(const InputModule& input) {
+void UiModule::Keys(const InputModule& input, float now) {
     focusVisible_ = input.usingKeys();
     FocusScope* scope = scope_.Get();
     auto pressed = [&](InputAction a) { return input.WasPressed(a) > 0; };
@@ -264,7 +265,7 @@ void UiModule::Keys(const InputModule& input) {
         for (int i = 0; i < input.WasPressed(InputAction::PageNext); ++i) view->Page(1);
     }
     // One of these at most: each may close the scope or leave the scene.
-    if (pressed(InputAction::Submit) && focus_) {
+    if (pressed(InputAction::Submit) && focus_ && now >= scopeOpenedAt_ + submitDelay) {
         if (auto* target = dynamic_cast<PointerTarget*>(focus_.Get())) target->OnSubmit();
     } else if (pressed(InputAction::Cancel) && scope) {
         scope->Run(scope->onCancel);

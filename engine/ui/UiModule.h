@@ -61,6 +61,9 @@ public:
     bool focusVisible() const { return focusVisible_ && focus_; }
     /// Colour of the focus ring.
     Color focusColor{1, 0.95f, 0.35f, 1};
+    /// Unscaled seconds after a scope opens before Submit presses anything: Space and gamepad A also
+    /// boost, and a boost tapped as the finish screen opens must not restart the level.
+    float submitDelay = 0.25f;
 
 private:
     struct Press {
@@ -74,9 +77,9 @@ private:
     static PointerTarget* AsTarget(const Ref<Component>& c);
     void SortCanvases();
     void Touches(InputModule& input);
-    void FindScope();
+    void FindScope(float now);
     void CollectScopes(Object& o, int scope);
-    void Keys(const InputModule& input);
+    void Keys(const InputModule& input, float now);
     void Move(Vec2 direction);
     std::vector<Canvas*> canvases_;
     std::vector<Press> presses_;
@@ -99,6 +102,7 @@ private:
     Ref<ScrollView> scopeScrollView_;
     Ref<Component> focus_;
     bool focusVisible_ = false;
+    float scopeOpenedAt_ = 0;
 };
 
 }  // namespace engine

@@ -240,7 +240,7 @@ TEST_F(Focus, ArrowsMoveToTheNearestControlThatWaySkippingDisabledOnesAndEnterPr
     Button* grid[6];
     for (int i = 0; i < 6; ++i) grid[i] = &MakeButton(nullptr, {300.0f + 250 * (i % 3), 500.0f - 200 * (i / 3)});
     grid[4]->interactable = false;
-    Frame();
+    for (int i = 0; i < 20; ++i) Frame();
     ASSERT_EQ(ui.focused(), grid[0]) << "a scope starts at its first control";
     struct Step {
         SDL_Keycode key;
@@ -257,6 +257,18 @@ TEST_F(Focus, ArrowsMoveToTheNearestControlThatWaySkippingDisabledOnesAndEnterPr
     Press(SDLK_RETURN);
     Press(SDLK_SPACE);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Focus, AScopeThatHasJustOpenedTakesNoSubmitForAMoment) {
+    // Space and gamepad A also boost: one tapped as a screen opens must not press its first button.
+    int clicks = 0;
+    MakeButton(nullptr, {640, 360}).AddListener([&] { ++clicks; });
+    Frame();
+    Press(SDLK_SPACE);
+    EXPECT_EQ(clicks, 0);
+    for (int i = 0; i < 15; ++i) Frame();  // 0.25 s after it opened
+    Press(SDLK_SPACE);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Focus, KeyStandInTouchesPointAtNothing) {

@@ -194,7 +194,7 @@ protected:
 TEST_P(NoPointer, ChooseALevelPlayItRestartPauseLeaveAndSwitchTheSound) {
     SCOPED_TRACE(hands->name());
     run.world.Load("MainMenu");
-    run.world.Frames(3);
+    run.Run(0.3f);  // a screen that has just opened takes no Submit yet
     // The menu starts on the next level to play; the focus ring shows once keys are used.
     ASSERT_NE(Focused(), nullptr);
     EXPECT_EQ(Focused()->Path(), "MenuCanvas/LevelSelect/Content/Page1/Level1");
@@ -227,16 +227,18 @@ TEST_P(NoPointer, ChooseALevelPlayItRestartPauseLeaveAndSwitchTheSound) {
     ASSERT_NE(run.Find("LevelUi/PauseMenu"), nullptr);
     EXPECT_EQ(Focused(), run.Find("LevelUi/PauseMenu/Panel/ResumeButton"));
     NavigateTo(run.Find("LevelUi/PauseMenu/Panel/ExitButton"));
+    run.Run(0.3f);
     Press(InputAction::Submit);
     ASSERT_EQ(run.scene(), "MainMenu");
     EXPECT_EQ(run.timeScale(), 1.0f);
-    run.world.Frames(3);
+    run.Run(0.3f);
     EXPECT_EQ(Focused(), run.Find("MenuCanvas/LevelSelect/Content/Page1/Level2")) << "the next level to play";
 
     // Settings: the sound switch flips (the menu's SfxSwitch applies and saves it); Cancel closes the panel.
     NavigateTo(run.Find("MenuCanvas/TopBar/Settings"));
     Press(InputAction::Submit);
     ASSERT_NE(run.Find("MenuCanvas/SettingsPanel"), nullptr);
+    run.Run(0.3f);
     engine::Object* sound = run.Find("MenuCanvas/SettingsPanel/SoundSwitch");
     EXPECT_EQ(Focused(), sound);
     const bool was = sound->Get<engine::Switch>()->isOn;
@@ -278,6 +280,7 @@ TEST_P(NoPointer, TheEndlessRunPausesAndLeavesLikeALevel) {
     EXPECT_NE(run.Find("GameCanvasEndless"), nullptr);
     Press(InputAction::Cancel);
     NavigateTo(run.Find("UiActions/PauseMenu/Panel/ExitButton"));
+    run.Run(0.3f);
     Press(InputAction::Submit);
     EXPECT_EQ(run.scene(), "MainMenu");
 }
