@@ -1,7 +1,7 @@
 #pragma once
 // Gives the keyboard focus, when the menu opens, to the level button of the next level to play (one
-// past the finished ones, at most the last), so Enter plays on. Pair it with LevelsInitialValue, which
-// shows that level's chapter page.
+// past the finished ones, at most the last), so Enter plays on; when that level opens a chapter whose
+// page LevelsInitialValue does not show yet, to the last level of the page it shows.
 //
 // Data keys: none.
 

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Switch.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/LevelFinish.h"
 #include "game/menus/GambleNotification.h"
@@ -360,6 +361,19 @@ TEST_F(MenuLoads, TheEndlessEntryOpensAt25) {
         w.engine().Find("Menu")->Get<MenuActions>()->LoadEndlessModeScene();
         w.Frames(1);
         EXPECT_EQ(w.engine().activeSceneName(), std::string(scene));
+    }
+}
+
+TEST_F(MainMenu, KeysStartOnTheNextLevelToPlayOnThePageShown) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {9, 10}, {10, 10}, {11, 12}, {30, 30}, {49, 50}, {50, 50}};
+    for (auto [finished, focused] : cases) {
+        Fresh();
+        GameDataTarvo::SetLevelsFinished(finished);
+        Open();
+        w->Frames(1);
+        auto* ui = &w->runtime().ui();
+        ASSERT_NE(ui->focused(), nullptr) << finished;
+        EXPECT_EQ(&ui->focused()->object(), &Level(focused).object()) << finished << " finished";
     }
 }
 
