@@ -11,6 +11,11 @@ namespace engine {
 
 namespace {
 constexpr int kMouseId = 0;
+
+// Where a finger stand-in sits: the middle of the left or right half's outer quarter, half way down.
+Vec2 StandIn(bool right, int w, int h) {
+    return Vec2(static_cast<float>(right ? w * 3 / 4 : w / 4), static_cast<float>(h / 2));
+}
 }  // namespace
 
 InputModule::InputModule(Options options) : options_(std::move(options)), width_(options_.width), height_(options_.height) {
@@ -36,8 +41,8 @@ InputModule::~InputModule() {
 
 void InputModule::KeyContacts(bool left, bool right, bool both, int w, int h, std::vector<Contact>& out) {
     // Where an input script's L and R sit, with the same ids, so keys make exactly the script's touches.
-    if (left || both) out.push_back({1, Vec2(static_cast<float>(w / 4), static_cast<float>(h / 2)), false});
-    if (right || both) out.push_back({2, Vec2(static_cast<float>(w * 3 / 4), static_cast<float>(h / 2)), false});
+    if (left || both) out.push_back({1, StandIn(false, w, h), false});
+    if (right || both) out.push_back({2, StandIn(true, w, h), false});
 }
 
 void InputModule::SetContacts(std::span<const Contact> contacts) { manual_.assign(contacts.begin(), contacts.end()); }
@@ -87,7 +92,14 @@ void InputModule::OnFrameStart(Engine& engine) {
                 contacts_.push_back({fingerIds_[at], f.position});
             }
             break;
-        case Source::Script: options_.script.ContactsAt(engine.time.unscaledTime, width_, height_, contacts_); break;
+        case Source::Script: {
+            options_.script.ContactsAt(engine.time.unscaledTime, width_, height_, contacts_);
+            // A touch where a key's stand-in sits (a script's L or R without a position, or one recorded
+            // from a key) is that stand-in again, so a replay presses no control the live run did not.
+            for (Contact& c : contacts_)
+                if ((c.id == 1 || c.id == 2) && c.position == StandIn(c.id == 2, width_, height_)) c.pointer = false;
+            break;
+        }
         case Source::Manual: contacts_ = manual_; break;
     }
     bool left = keyLeft_ || keyA_, right = keyRight_ || keyD_, both = keyBoth_ || keySpace_;

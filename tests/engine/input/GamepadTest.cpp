@@ -144,4 +144,25 @@ TEST(Keys, RepeatsNavigateButNeverSubmitTwice) {
     EXPECT_TRUE(input.usingKeys());
 }
 
+// A replayed key (a script's L or R where a stand-in sits, as a recording writes it) points at nothing,
+// as it did live; a touch placed anywhere else is a pointer.
+TEST(Keys, ReplayedStandInsStayStandIns) {
+    Engine engine;
+    InputModule::Options o;
+    o.source = InputModule::Source::Script;
+    o.width = 1000;
+    o.height = 500;
+    o.script = InputScript::Parse("0 L\n0.1 R 750,250\n0.2 L 100,100\n0.3 LR\n", "replay");
+    InputModule& input = engine.AddModule<InputModule>(std::move(o));
+    const std::vector<std::vector<bool>> expected = {{false}, {false}, {true}, {false, false}};
+    for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60);  // half way through each line from here
+    for (size_t step = 0; step < expected.size(); ++step) {
+        if (step > 0)
+            for (int i = 0; i < 6; ++i) engine.Frame(1.0f / 60);
+        std::vector<bool> pointers;
+        for (const Touch& t : input.touches()) pointers.push_back(t.pointer);
+        EXPECT_EQ(pointers, expected[step]) << "line " << step;
+    }
+}
+
 }  // namespace
