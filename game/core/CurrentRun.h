@@ -26,6 +26,8 @@ public:
     virtual void CoinTaken() = 0;
     /// The rider reached the finish line; the run's clock stops.
     virtual void RunFinished() = 0;
+    /// True once the finish line was reached: the run is over and the rider's own controls stop counting.
+    virtual bool Finished() const = 0;
     /// The rider of this run (the spawned pogo's root object), or nullptr before the run has taken it
     /// (its first frame) or once it is gone.
     virtual engine::Object* Rider() const = 0;

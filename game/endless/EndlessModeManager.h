@@ -120,6 +120,7 @@ public:
     void CoinTaken() override;
     /// Nothing: an endless run has no finish line.
     void RunFinished() override;
+    bool Finished() const override { return false; }
     /// The pogo taken before the first frame.
     engine::Object* Rider() const override;
 

@@ -62,7 +62,10 @@ void LevelManager::RiderDied() {}
 
 void LevelManager::CoinTaken() { ++CoinsCollected; }
 
-void LevelManager::RunFinished() { Started = false; }
+void LevelManager::RunFinished() {
+    Started = false;
+    finished_ = true;
+}
 
 engine::Object* LevelManager::Rider() const {
     const PogoController* pogo = pogoController.Get();

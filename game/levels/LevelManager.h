@@ -64,8 +64,12 @@ public:
     void CoinTaken() override;
     /// Clears Started: the clock stops.
     void RunFinished() override;
+    bool Finished() const override { return finished_; }
     /// The object of pogoController.
     engine::Object* Rider() const override;
+
+private:
+    bool finished_ = false;
 };
 
 }  // namespace game

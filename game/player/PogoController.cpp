@@ -142,9 +142,11 @@ void PogoController::Update() {
     ReadTouches();
     // Backspace (gamepad Y) is the rider giving up: a death like any other, so the rider is back at its
     // last checkpoint after the usual wait and nothing is ever stuck lying flat or wedged. Only in a
-    // numbered level and while the game runs; in the endless run a death would end the run.
+    // numbered level and while the game runs, not once the finish line is crossed; in the endless run a
+    // death would end the run.
     const auto* input = engine().GetModule<engine::InputModule>();
-    if (input && input->WasPressed(engine::InputAction::Respawn) && pogoMode == PogoMode::Trials && engine().time.timeScale > 0)
+    const bool finished = CurrentRun::Instance && CurrentRun::Instance->Finished();
+    if (input && input->WasPressed(engine::InputAction::Respawn) && pogoMode == PogoMode::Trials && engine().time.timeScale > 0 && !finished)
         Die();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Switch.h"
 #include "engine/ui/UiModule.h"
+#include "game/core/CurrentRun.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/UiActions.h"
@@ -359,6 +360,12 @@ TEST(StuckRider, BackspaceReturnsItToItsCheckpoint) {
     EXPECT_LT(std::abs(at.x - checkpoint.x), 1.0f);
     EXPECT_LT(std::abs(at.y - checkpoint.y), 1.5f);
     EXPECT_LT(std::abs(glm::eulerAngles(pogo->transform().rotation()).z), 0.2f) << "upright again";
+
+    // Past the finish line the run is over: giving up no longer breaks the rider.
+    game::CurrentRun::Instance->RunFinished();
+    keys.Press(InputAction::Respawn);
+    run.Run(0.2f);
+    EXPECT_FALSE(pogo->isDead) << "no death after the finish";
 }
 
 }  // namespace
