@@ -65,10 +65,18 @@ bool LevelButton::IsLocked(int levelNr, int finishedLevels) {
 
 void LevelButton::Start() {
     const int finished = menuActions ? menuActions->finishedLevelsAmount : GameDataTarvo::LevelsFinished();
-    const bool locked = IsLocked(levelNr, finished);
+    // A level this build does not have yet stays shut whatever the save says, and says so.
+    const auto* source = engine().sceneSource();
+    const bool inBuild = !source || std::find(source->BuildList().begin(), source->BuildList().end(), SceneName()) !=
+                                        source->BuildList().end();
+    const bool locked = !inBuild || IsLocked(levelNr, finished);
     if (button) button->interactable = !locked;
     if (medal) medal->SetEnabled(!locked);
-    if (timeText) timeText->SetEnabled(!locked);
+    if (timeText) timeText->SetEnabled(!locked || !inBuild);
+    if (!inBuild && timeText) {
+        timeText->text = "soon";
+        timeText->color = {1, 1, 1, 0.6f};
+    }
     if (locked) return;
 
     const LevelResult best = GameDataTarvo::GetLevelBestResult("Level" + std::to_string(levelNr));

@@ -3,6 +3,8 @@
 // level button must hold just the number. Locked (not pressable, no time, no medal) while the level is
 // more than one past the levels finished; open, it shows the stored best time and the medal, both
 // tinted by the medal won (fully transparent when never finished), and loads its level when pressed.
+// A level the build list does not have stays locked and says "soon", so a build with fewer levels than
+// the select has buttons is honest.
 //
 // Data keys (defaults): nrText, timeText (labels), medal (image), menuActions (the menu's MenuActions),
 // bronze, silver, gold (tints; medal colours), loadCustomLevel (false), customLevel ("").

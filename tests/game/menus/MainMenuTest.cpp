@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/data/DataLoader.h"
 #include "engine/input/InputModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -65,6 +66,14 @@ protected:
                     .Get<LevelButton>();
     }
     MenuActions& Actions() { return *At("MenuActions").Get<MenuActions>(); }
+    /// Lists all fifty levels in the build (their scenes need not exist until one is loaded), so the
+    /// lock rule shows whatever number of levels this build ships.
+    void FullBuild() {
+        std::vector<std::string> list = w->runtime().loader().BuildList();
+        for (int n = 1; n <= 50; ++n)
+            if (std::find(list.begin(), list.end(), "Level" + std::to_string(n)) == list.end()) list.push_back("Level" + std::to_string(n));
+        w->runtime().loader().SetBuildList(std::move(list));
+    }
     bool Shown(const std::string& path) { return At(path).activeInHierarchy(); }
     const std::string& Label(const std::string& path) { return At(path).Get<engine::Text>()->text; }
 
@@ -94,6 +103,7 @@ TEST_F(MainMenu, LocksFollowTheFinishedLevelsAndEndlessOpensAt25) {
         SCOPED_TRACE("finished " + std::to_string(c.finished));
         Fresh();
         GameDataTarvo::SetLevelsFinished(c.finished);
+        FullBuild();
         Open();
         for (int n = 1; n <= 50; ++n) {
             LevelButton& b = Level(n);
@@ -106,6 +116,21 @@ TEST_F(MainMenu, LocksFollowTheFinishedLevelsAndEndlessOpensAt25) {
         EXPECT_EQ(Actions().endlessUnlocked, c.endless);
         EXPECT_EQ(Shown("MenuCanvas/LevelSelect/Content/Page0/Endless/Lock"), !c.endless);
     }
+}
+
+TEST_F(MainMenu, ALevelTheBuildDoesNotHaveStaysShutAndSaysSoon) {
+    GameDataTarvo::SetLevelsFinished(50);
+    std::vector<std::string> list = w->runtime().loader().BuildList();
+    list.erase(std::remove(list.begin(), list.end(), "Level3"), list.end());
+    w->runtime().loader().SetBuildList(std::move(list));
+    Open();
+    LevelButton& missing = Level(3);
+    EXPECT_FALSE(missing.button->interactable) << "whatever the save says";
+    EXPECT_FALSE(missing.medal->enabled());
+    EXPECT_TRUE(missing.timeText->enabled());
+    EXPECT_EQ(missing.timeText->text, "soon");
+    EXPECT_TRUE(Level(4).button->interactable) << "the levels around it are open";
+    EXPECT_NE(Level(4).timeText->text, "soon");
 }
 
 TEST_F(MainMenu, OpenLevelsShowTheBestTimeTintedByTheMedal) {
@@ -369,6 +394,7 @@ TEST_F(MainMenu, KeysStartOnTheNextLevelToPlayOnThePageShown) {
     for (auto [finished, focused] : cases) {
         Fresh();
         GameDataTarvo::SetLevelsFinished(finished);
+        FullBuild();
         Open();
         w->Frames(1);
         auto* ui = &w->runtime().ui();

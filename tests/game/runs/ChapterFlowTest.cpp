@@ -107,15 +107,17 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         ASSERT_TRUE(b->medal);
         EXPECT_EQ(b->medal->color, b->gold) << "Level" << n << "'s medal";
     }
-    // The level after the row is the next to play; the one after that stays shut.
-    for (const auto& [n, open] : {std::pair{last + 1, true}, std::pair{last + 2, false}}) {
+    // The level after the row is not in this build: it stays shut and says so.
+    if (last < 50) {
+        const int n = last + 1;
         const std::string path = "MenuCanvas/LevelSelect/Content/Page" + std::to_string((n - 1) / 10 + 1) +
                                  "/Level" + std::to_string(n);
         engine::Object* o = run.FindAny(path);
         ASSERT_NE(o, nullptr) << "no level button at " << path;
         auto* b = o->Get<game::LevelButton>();
         ASSERT_TRUE(b && b->button) << path;
-        EXPECT_EQ(b->button->interactable, open) << path;
+        EXPECT_FALSE(b->button->interactable) << path;
+        EXPECT_EQ(b->timeText->text, "soon") << path;
     }
     EXPECT_EQ(run.Problems(), std::vector<std::string>{});
 
