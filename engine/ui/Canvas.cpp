@@ -15,6 +15,7 @@ namespace engine {
 
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceResolution", &Canvas::referenceResolution);
+    s.Field("screenMatchMode", &Canvas::screenMatchMode);
     s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     s.Field("sortingOrder", &Canvas::sortingOrder);
 }
@@ -36,10 +37,15 @@ float Canvas::ScaleFor(const Vec2& reference, float match, int width, int height
     return std::exp2(lw + (lh - lw) * m);
 }
 
+float Canvas::ScaleFor(const Vec2& reference, ScreenMatchMode mode, float match, int width, int height) {
+    if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFor(reference, match, width, height);
+    return std::min(ScaleFor(reference, 0.0f, width, height), ScaleFor(reference, 1.0f, width, height));
+}
+
 Canvas::Node Canvas::Root(int width, int height) {
     width_ = width;
     height_ = height;
-    scale_ = ScaleFor(referenceResolution, matchWidthOrHeight, width, height);
+    scale_ = ScaleFor(referenceResolution, screenMatchMode, matchWidthOrHeight, width, height);
     size_ = Vec2(static_cast<float>(width), static_cast<float>(height)) / scale_;
     Node n;
     n.toScreen = {Vec2(0, static_cast<float>(height)), Vec2(scale_, 0), Vec2(0, -scale_)};

@@ -1,11 +1,14 @@
 #pragma once
 // A screen-space UI root. Its children with RectTransforms are laid out in canvas units, scaled from the
-// reference resolution to the screen: with matchWidthOrHeight 1 the canvas is always referenceResolution.y
-// units tall and as wide as the screen's aspect allows (wider screens show more at the sides). Canvases
-// draw after the world, in sortingOrder; inside one canvas, in hierarchy order (later on top).
+// reference resolution to the screen. With screenMatchMode Expand (the default) the canvas is never
+// smaller than the reference in either direction, so a layout made for 1280x720 fits any window whole:
+// a 4:3 window gets more room above and below, a tall phone more at the sides. With MatchWidthOrHeight
+// and matchWidthOrHeight 1 the canvas is always referenceResolution.y units tall and as wide as the
+// screen's aspect allows (narrower screens cut the sides). Canvases draw after the world, in
+// sortingOrder; inside one canvas, in hierarchy order (later on top).
 //
-// Data: referenceResolution ([1280, 720]), matchWidthOrHeight (1: match height; 0: match width),
-// sortingOrder (0).
+// Data: referenceResolution ([1280, 720]), screenMatchMode ("Expand"), matchWidthOrHeight (1: match
+// height; 0: match width; MatchWidthOrHeight only), sortingOrder (0).
 
 #include "engine/data/Schema.h"
 #include "engine/render/RenderContext.h"
@@ -17,8 +20,13 @@ class Graphic;
 
 class Canvas : public Component, public ScreenOverlay {
 public:
+    /// How the reference resolution is fitted to the screen (see the top of this file).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
     /// Layout size in canvas units the UI is designed for.
     Vec2 referenceResolution{1280, 720};
+    /// How the reference is fitted to the screen.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     /// 0 scales with the screen width, 1 with its height, between blends them.
     float matchWidthOrHeight = 1;
     /// Canvases draw in ascending order (later on top, and touched first).
@@ -32,6 +40,8 @@ public:
     /// Screen pixels per canvas unit for a screen of w x h pixels: the width and height ratios to the
     /// reference blended by `match` in log space (0 width, 1 height).
     static float ScaleFor(const Vec2& reference, float match, int width, int height);
+    /// The scale of a whole canvas: Expand takes the smaller of the two ratios, so both sides fit.
+    static float ScaleFor(const Vec2& reference, ScreenMatchMode mode, float match, int width, int height);
     /// Scale and size (canvas units) of the last layout.
     float scaleFactor() const { return scale_; }
     /// See scaleFactor().
@@ -65,3 +75,7 @@ private:
 };
 
 }  // namespace engine
+
+template <> struct engine::EnumNames<engine::Canvas::ScreenMatchMode> {
+    static constexpr const char* names[] = {"MatchWidthOrHeight", "Expand"};
+};

@@ -15,6 +15,11 @@ TEST(CanvasScale, MatchesHeightOrWidthOrABlendInLogSpace) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, c.match, c.w, c.h), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
+    // Expanding takes the smaller ratio, whatever the match says.
+    using M = Canvas::ScreenMatchMode;
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, M::Expand, 1, 1024, 768), 0.8f, 1e-5f);
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, M::Expand, 1, 2340, 1080), 1.5f, 1e-5f);
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, M::MatchWidthOrHeight, 1, 1024, 768), 768.0f / 720, 1e-5f);
 }
 
 struct Screen {
@@ -46,17 +51,24 @@ TEST_F(AnchorLayout, ElementsKeepTheirPlaceAgainstTheirAnchorsOnEveryAspect) {
     auto& bar = *Element("Bar", nullptr, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 100}, {0, 50}).Get<RectTransform>();
     // Inside the pause button, the left half of it.
     auto& half = *Element("Half", &pause.object(), {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}).Get<RectTransform>();
-    for (const Screen& s : kScreens) {
-        canvas->Layout(s.w, s.h);
-        const float k = s.h / 720.0f;  // matching height
-        const float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
-        EXPECT_NEAR(canvas->size().y, 720, 1e-3f) << s.name;
-        EXPECT_NEAR(canvas->size().x, W / k, 1e-2f) << s.name;
-        ExpectRect("pause", pause, {W - 100 * k, 20 * k}, {W - 20 * k, 100 * k}, s);
-        ExpectRect("panel", panel, {40 * k, 40 * k}, {W - 40 * k, H - 40 * k}, s);
-        ExpectRect("bar", bar, {W / 2 - 150 * k, H - 150 * k}, {W / 2 + 150 * k, H - 50 * k}, s);
-        ExpectRect("half", half, {W - 100 * k, 20 * k}, {W - 60 * k, 100 * k}, s);
-    }
+    for (const auto mode : {Canvas::ScreenMatchMode::MatchWidthOrHeight, Canvas::ScreenMatchMode::Expand})
+        for (const Screen& s : kScreens) {
+            canvas->screenMatchMode = mode;
+            canvas->Layout(s.w, s.h);
+            const float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
+            // Matching height, the canvas is always 720 tall; expanding, it is at least 1280 x 720, so a
+            // narrow window gains height instead of losing its sides.
+            const bool expand = mode == Canvas::ScreenMatchMode::Expand;
+            const float k = expand ? std::min(W / 1280, H / 720) : H / 720;
+            EXPECT_NEAR(canvas->size().y, H / k, 1e-2f) << s.name;
+            EXPECT_NEAR(canvas->size().x, W / k, 1e-2f) << s.name;
+            EXPECT_GE(canvas->size().x, expand ? 1280 - 1e-2f : 0) << s.name;
+            EXPECT_GE(canvas->size().y, 720 - 1e-2f) << s.name;
+            ExpectRect("pause", pause, {W - 100 * k, 20 * k}, {W - 20 * k, 100 * k}, s);
+            ExpectRect("panel", panel, {40 * k, 40 * k}, {W - 40 * k, H - 40 * k}, s);
+            ExpectRect("bar", bar, {W / 2 - 150 * k, H - 150 * k}, {W / 2 + 150 * k, H - 50 * k}, s);
+            ExpectRect("half", half, {W - 100 * k, 20 * k}, {W - 60 * k, 100 * k}, s);
+        }
 }
 
 TEST_F(AnchorLayout, TransformScaleAndPositionActAroundThePivot) {
