@@ -1,5 +1,7 @@
 // The fuel bar, the notification bubble and timed notices.
 
+#include <SDL2/SDL.h>
+
 #include <set>
 
 #include "engine/anim/Animator.h"
@@ -103,6 +105,26 @@ TEST_F(HudTest, TimedNoticeShowsOnceAfterItsWait) {
     Bubble().textMesh->text.clear();
     Seconds(3);
     EXPECT_EQ(BubbleText(), "") << "once per scene start";
+}
+
+TEST_F(HudTest, TimedNoticeNamesTheKeysWhenThePlayerUsesThem) {
+    std::string picks[2];
+    Load("Notices");
+    for (const bool keys : {false, true}) {
+        world->Load("Notices");
+        E().random.Seed(7);
+        if (keys) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_RIGHT;
+            world->runtime().input().HandleEvent(e);
+        }
+        Seconds(1.6f);
+        picks[keys] = BubbleText();
+    }
+    EXPECT_EQ(picks[false].find("by keys"), std::string::npos) << picks[false];
+    // The same pick either way: the key text is the touch text's counterpart.
+    EXPECT_EQ(picks[true], picks[false].substr(0, picks[false].size() - 1) + " by keys!");
 }
 
 TEST_F(HudTest, TimedNoticePicksAnyTextOfItsList) {
