@@ -196,6 +196,8 @@ std::vector<LevelProblem> ManagerProblems(engine::Engine& e) {
 //  - every other bound is a floor bound: every track point over its span lies at or above T;
 //  - together the bounds span the track's full width, so a fall anywhere ends in one.
 // A bound moved up onto or over the track breaks the floor rule; one floating in a pit the pit rule.
+// The level's bounds are root objects; a DeathBounds inside another object belongs to that object's
+// hazard (a laser gate's beam, standing on the track) and is left out.
 std::vector<LevelProblem> DeathBoundsProblems(engine::Engine& e) {
     std::vector<LevelProblem> out;
     const std::vector<Solid> track = Track(e, out);
@@ -205,7 +207,8 @@ std::vector<LevelProblem> DeathBoundsProblems(engine::Engine& e) {
         for (const ColliderShape& shape : s.shapes) extent.Add(shape);
     if (extent.empty()) return {{"", "the level has no track colliders"}};
     std::vector<std::pair<float, float>> spans;
-    const auto bounds = AllInScene<DeathBounds>(e);
+    auto bounds = AllInScene<DeathBounds>(e);
+    std::erase_if(bounds, [](DeathBounds* d) { return d->object().parent() != nullptr; });
     if (bounds.empty()) out.push_back({"", "the level has no DeathBounds"});
     for (DeathBounds* d : bounds) {
         const std::string name = d->object().Path();

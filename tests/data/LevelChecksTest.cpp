@@ -105,6 +105,9 @@ const Breakage kBreakages[] = {
          pit->transform().SetPosition({pit->transform().position().x, -3, 0});
          pit->Get<engine::BoxCollider2D>()->size.y = 2;
      }},
+    // A gate's beam kills through DeathBounds inside its gate and is left out; standing alone it is a bound.
+    {"Level23", "a laser gate's beam taken out of its gate to stand alone on the track", game::DeathBoundsProblems,
+     [](engine::Engine& e) { e.Find("Gate1")->FindChild("Beam")->SetParent(nullptr); }},
     {"Level1", "a respawn point sunk into the ground", game::RespawnProblems,
      [](engine::Engine& e) {
          auto* cp = AllInScene<game::Checkpoint>(e).front();

@@ -17,7 +17,9 @@ TEST(FlightPlan, ReadsLeansBoostsAndTapsAndAnswersByPosition) {
         "lean -11.5\n"
         "\n"
         "boost 40 52\n"
-        "tap 2.5 640,600\n",
+        "wait 90 1.5\n"
+        "tap 2.5 640,600\n"
+        "wait 30 2\n",
         "test.plan");
     EXPECT_FLOAT_EQ(p.LeanAt(-5), -11.5f);
     EXPECT_FLOAT_EQ(p.LeanAt(119.9f), -11.5f);
@@ -28,6 +30,10 @@ TEST(FlightPlan, ReadsLeansBoostsAndTapsAndAnswersByPosition) {
     ASSERT_EQ(p.taps.size(), 1u);
     EXPECT_EQ(p.taps[0].x, 640);
     EXPECT_EQ(p.taps[0].y, 600);
+    ASSERT_EQ(p.waits.size(), 2u);
+    EXPECT_FLOAT_EQ(p.waits[0].atX, 30) << "waits in the order the rider meets them";
+    EXPECT_FLOAT_EQ(p.waits[0].seconds, 2);
+    EXPECT_FLOAT_EQ(p.waits[1].atX, 90);
 
     // What the search varies, and the text it prints, which reads back the same.
     const FlightPlan v = FlightPlan::Parse(p.Varied(-1, 2.5f).Text(), "varied");
@@ -36,6 +42,9 @@ TEST(FlightPlan, ReadsLeansBoostsAndTapsAndAnswersByPosition) {
     EXPECT_TRUE(v.BoostAt(54)) << "the boost range moved 2.5 m on";
     EXPECT_FALSE(v.BoostAt(41));
     EXPECT_EQ(v.taps.size(), 1u);
+    ASSERT_EQ(v.waits.size(), 2u);
+    EXPECT_FLOAT_EQ(v.waits[1].atX, 90) << "a wait belongs to a place on the track: the search leaves it";
+    EXPECT_FLOAT_EQ(v.waits[1].seconds, 1.5f);
 }
 
 TEST(FlightPlan, BadLinesAreRefusedNamingFileAndLine) {
@@ -53,6 +62,9 @@ TEST(FlightPlan, BadLinesAreRefusedNamingFileAndLine) {
         {"lean -10\nhop 3\n", "cannot read \"hop 3\""},
         {"boost 1 2\n", "no start lean"},
         {"lean nan\n", "not a number"},
+        {"lean -10\nwait 5\n", "plan:2: "},
+        {"lean -10\nwait here 2\n", "\"here\" is not an x"},
+        {"lean -10\nwait 5 0\n", "not a number of seconds above 0"},
     };
     for (const Case& c : cases) {
         try {

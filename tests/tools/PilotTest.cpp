@@ -67,6 +67,19 @@ TEST(Pilot, BoostRangesAndTapsAreWhatGetARideThrough) {
     EXPECT_LT(frozen.time, 3) << "the level clock stood still under the tutorial";
 }
 
+TEST(Pilot, AWaitStopsTheRiderAtItsSpotForItsTime) {
+    // Level22 starts on flat ground: 9 s in, a rider going on is far down the track, one told to wait at
+    // x = 8 for 5 s has braked, come back and is still hopping near there; the whole ride is that much later.
+    const tools::FlightPlan onwards = tools::FlightPlan::Parse("lean -13\n", "onwards");
+    const tools::FlightPlan waiting = tools::FlightPlan::Parse("lean -13\nwait 8 5\n", "waiting");
+    EXPECT_GT(tools::Fly("Level22", onwards, Options(9)).furthestX, 40);
+    EXPECT_LT(tools::Fly("Level22", waiting, Options(9)).furthestX, 16);
+    const tools::Flight on = tools::Fly("Level22", onwards, Options());
+    const tools::Flight waited = tools::Fly("Level22", waiting, Options());
+    ASSERT_TRUE(on.finished && waited.finished);
+    EXPECT_GT(waited.time, on.time + 4) << "the wait lasts its 5 s, less what braking and coming back took";
+}
+
 TEST(Pilot, SearchMendsAPlanThatBoostsTooLate) {
     // Level3's boosts 3 m late: the rider stalls under the first cliff; moved back, it rides through.
     const tools::FlightPlan late = tools::FlightPlan::Load(kData + "/proofs/Level3.plan").Varied(0, 3);

@@ -60,8 +60,8 @@ FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
         const std::vector<std::string_view> w = Words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
-            throw engine::DataError(fmt::format("{}:{}: {} (expected \"lean [x] <degrees>\", \"boost <x0> <x1>\" or "
-                                                "\"tap <seconds> <x>,<y>\")",
+            throw engine::DataError(fmt::format("{}:{}: {} (expected \"lean [x] <degrees>\", \"boost <x0> <x1>\", "
+                                                "\"tap <seconds> <x>,<y>\" or \"wait <x> <seconds>\")",
                                                 source, number, what));
         };
         float a = 0, b = 0;
@@ -82,6 +82,10 @@ FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
             if (!Number(w[1], t.time) || t.time < 0) fail(fmt::format("\"{}\" is not a time in seconds", w[1]));
             if (!Pixel(w[2], t.x, t.y)) fail(fmt::format("\"{}\" is not a pixel x,y", w[2]));
             plan.taps.push_back(t);
+        } else if (w[0] == "wait" && w.size() == 3) {
+            if (!Number(w[1], a)) fail(fmt::format("\"{}\" is not an x", w[1]));
+            if (!Number(w[2], b) || !(b > 0)) fail(fmt::format("\"{}\" is not a number of seconds above 0", w[2]));
+            plan.waits.push_back({a, b});
         } else {
             fail(fmt::format("cannot read \"{}\"", line));
         }
@@ -89,6 +93,7 @@ FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
     if (!hasStart) throw engine::DataError(source + ": no start lean (a \"lean <degrees>\" line)");
     std::stable_sort(plan.leans.begin(), plan.leans.end(), [](const Lean& l, const Lean& r) { return l.fromX < r.fromX; });
     std::stable_sort(plan.taps.begin(), plan.taps.end(), [](const Tap& l, const Tap& r) { return l.time < r.time; });
+    std::stable_sort(plan.waits.begin(), plan.waits.end(), [](const Wait& l, const Wait& r) { return l.atX < r.atX; });
     return plan;
 }
 
@@ -127,6 +132,7 @@ std::string FlightPlan::Text() const {
         out += std::isinf(l.fromX) ? fmt::format("lean {:g}\n", l.degrees) : fmt::format("lean {:g} {:g}\n", l.fromX, l.degrees);
     for (const Range& r : boosts) out += fmt::format("boost {:g} {:g}\n", r.fromX, r.toX);
     for (const Tap& t : taps) out += fmt::format("tap {:g} {},{}\n", t.time, t.x, t.y);
+    for (const Wait& w : waits) out += fmt::format("wait {:g} {:g}\n", w.atX, w.seconds);
     return out;
 }
 

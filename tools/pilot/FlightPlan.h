@@ -6,6 +6,9 @@
 //     lean 120 -8         a new target from x = 120 on (instructions sorted by x)
 //     boost 40 52         boost while the rider's x is in [40, 52)
 //     tap 2.55 640,640    a tap at 2.55 s after the scene loads, on pixel (640, 640) from the top left
+//     wait 150 2.5        on reaching x = 150, brake and hop about there for 2.5 s of game time before
+//                         going on, as a player waits for a rock to fall or a gun to pass (again after
+//                         each respawn behind it)
 //
 // A plan lives beside the proof it makes: data/proofs/<Level>.plan.
 
@@ -27,11 +30,17 @@ struct FlightPlan {
         float time;  // unscaled seconds after the load
         int x, y;    // pixels, top left
     };
+    struct Wait {
+        float atX;      // where the wait starts and the spot it keeps to
+        float seconds;  // how long it lasts, in game time
+    };
 
     /// The first entry starts at -infinity (the plain "lean A" line); later ones are sorted by x.
     std::vector<Lean> leans;
     std::vector<Range> boosts;
     std::vector<Tap> taps;
+    /// Sorted by x.
+    std::vector<Wait> waits;
 
     /// Parses plan text; `source` names it in messages. Throws engine::DataError naming the line.
     static FlightPlan Parse(std::string_view text, const std::string& source);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +39,10 @@ constexpr float kBoostMinVy = 0.0f;     // m/s; boost only on the way up, where 
 constexpr int kTapFrames = 3;
 constexpr float kStuckAfter = 1.0f;  // seconds without 0.5 m of progress before it boosts out of trouble
 constexpr float kProgress = 0.5f;
+// While waiting it leans back in proportion to how far past the spot it is and how fast it goes on.
+constexpr float kHoldGain = 4.0f;   // degrees per metre past the spot
+constexpr float kHoldDamp = 3.0f;   // degrees per m/s towards positive x
+constexpr float kHoldMost = 20.0f;  // the most it leans either way while waiting
 // A line is written a little before the frame it is meant for, so rounding never moves it a frame.
 constexpr float kLineLead = 0.004f;
 
@@ -69,15 +74,17 @@ float Tilt(const game::PogoController& pogo) {
 
 using Touches = engine::InputScript::Entry;
 
-Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stuck) {
+/// `holdAt`: the spot of a wait under way, where it brakes and hops instead of following the plan.
+Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stuck, std::optional<float> holdAt) {
     Touches t;
     const auto* body = pogo.Get<engine::Rigidbody2D>();
     if (!body) return t;
     const float x = pogo.transform().position().x;
     const float angle = Tilt(pogo);
-    const float target = plan.LeanAt(x);
+    const float target = holdAt ? std::clamp(kHoldGain * (x - *holdAt) + kHoldDamp * body->velocity.x, -kHoldMost, kHoldMost)
+                                : plan.LeanAt(x);
     const float heading = angle + body->angularVelocity * kLookAhead;
-    if ((plan.BoostAt(x) || stuck) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
+    if (!holdAt && (plan.BoostAt(x) || stuck) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
         std::fabs(angle - target) < kBoostWithin)
         t.left = t.right = true;
     else if (heading > target + kDeadband)
@@ -123,6 +130,9 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
     bool wasDead = false;
     float nextTrace = 0;
     size_t tap = 0;
+    size_t wait = 0;       // the plan's next wait not yet made
+    float waitEnds = -1;   // game time at which the wait under way ends; -1 while none is
+
     const int frames = static_cast<int>(options.limit / kDt);
     for (int f = 0; f < frames; ++f) {
         const float now = rt.engine.time.unscaledTime;
@@ -138,11 +148,19 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
             t.position[0] = engine::Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
         } else if (pogo && !pogo->isDead && rt.engine.time.timeScale > 0) {
             const float x = pogo->transform().position().x;
-            if (x > progressX + kProgress) {
+            const float gameNow = rt.engine.time.time;
+            if (waitEnds < 0 && wait < plan.waits.size() && x >= plan.waits[wait].atX)
+                waitEnds = gameNow + plan.waits[wait].seconds;
+            if (waitEnds >= 0 && gameNow >= waitEnds) {
+                waitEnds = -1;
+                ++wait;
+            }
+            if (x > progressX + kProgress || waitEnds >= 0) {  // waiting is not being stuck
                 progressX = x;
                 progressAt = now;
             }
-            t = Steer(*pogo, plan, now - progressAt > kStuckAfter);
+            t = Steer(*pogo, plan, now - progressAt > kStuckAfter,
+                      waitEnds >= 0 ? std::optional<float>(plan.waits[wait].atX) : std::nullopt);
         }
         if (!(t == written)) {
             flight.script += engine::InputScript::FormatLine(next - kLineLead, t) + "\n";
@@ -158,6 +176,12 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
             if (pogo->isDead && !wasDead) {
                 ++flight.deaths;
                 progressX = -1e9f;  // it starts again from a checkpoint behind
+                waitEnds = -1;
+            }
+            if (!pogo->isDead && wasDead) {  // back at a checkpoint: the waits ahead of it are made again
+                const float x = pogo->transform().position().x;
+                wait = 0;
+                while (wait < plan.waits.size() && plan.waits[wait].atX <= x) ++wait;
             }
             wasDead = pogo->isDead;
         }

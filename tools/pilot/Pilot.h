@@ -6,8 +6,9 @@
 // and taps back against it: right when it would pass the plan's lean target by more than 2 degrees,
 // left when it would fall short. Inside a boost range it holds both touches while there is fuel, the
 // rider is rising and it sits within 25 degrees of the target; it does the same when it has
-// made no headway for a second (stuck under a step). While the game is frozen (a tutorial or pause
-// screen) it lets go, and it makes the plan's taps.
+// made no headway for a second (stuck under a step). At a wait of the plan it leans back against its
+// speed and its distance past the wait's x, so it stops and hops there, until the wait's time is up.
+// While the game is frozen (a tutorial or pause screen) it lets go, and it makes the plan's taps.
 
 #include <functional>
 #include <string>
