@@ -182,14 +182,15 @@ void Track::BuildWalls(const TrackStyle& s) {
 }
 
 void Track::BuildDecor(const TrackStyle& s) {
-    // Where other things are: hazards, pickups, checkpoints and platforms all have colliders. Kill zones
-    // well below the line (pits, the floor of the level) do not keep props away.
+    // Where other things are: hazards, pickups, checkpoints and platforms have colliders, signs and
+    // landmarks are drawn. Kill zones well below the line (pits, the floor of the level) do not keep
+    // props away, nor does what hangs under the camera (the backdrop) or belongs to a track.
     std::vector<float> taken;
     const Vec3 origin = transform().position();
     auto collect = [&](auto&& self, const Object& o) -> void {
-        if (&o == &object()) return;
-        if (o.Get<Collider2D>() && !o.Get<Track>() && o.transform().position().y > origin.y + bottom + 4)
-            taken.push_back(o.transform().position().x - origin.x);
+        if (&o == &object() || o.Get<Track>() || o.CompareTag("MainCamera")) return;
+        const bool there = o.Get<Collider2D>() || o.Get<SpriteRenderer>() || o.Get<MeshRenderer>();
+        if (there && o.transform().position().y > origin.y + bottom + 4) taken.push_back(o.transform().position().x - origin.x);
         for (const Object* c : o.children()) self(self, *c);
     };
     for (const Object* root : engine().roots()) collect(collect, *root);

@@ -183,9 +183,11 @@ TEST_F(TrackTest, SidesClosedOutlinesAndStylesWithoutPartsBuildOnlyWhatTheyAsk) 
 }
 
 TEST_F(TrackTest, PropsStandOnGentleGroundAwayFromPitsEndsAndOtherObjectsTheSameEveryTime) {
-    // A checkpoint-like trigger at x = 25 keeps props away from it; one far below the line does not.
+    // A checkpoint-like trigger at x = 25 and a drawn landmark at x = -3 keep props away; a kill zone
+    // far below the line does not.
     const std::string scene = Ground("Wooded") + R"(,
         {"name": "Thing", "position": [25, 1], "components": [{"type": "BoxCollider2D", "isTrigger": true}]},
+        {"name": "Landmark", "position": [-3, 0], "components": [{"type": "SpriteRenderer"}]},
         {"name": "Floor", "position": [0, -16], "components": [{"type": "BoxCollider2D", "size": [100, 2]}]})";
     auto positions = [&] {
         std::vector<Vec3> out;
@@ -200,6 +202,7 @@ TEST_F(TrackTest, PropsStandOnGentleGroundAwayFromPitsEndsAndOtherObjectsTheSame
         EXPECT_LE(p.x, 27) << "clear of the right end";
         EXPECT_TRUE(p.x < 6.5f || p.x > 13.5f) << p.x << " is in or at the pit";
         EXPECT_GT(std::abs(p.x - 25), 2) << p.x << " is next to another object";
+        EXPECT_GT(std::abs(p.x + 3), 2) << p.x << " is in front of a landmark";
         const bool onHill = p.x > 0 && p.x < 4;
         if (!onHill) {
             EXPECT_NEAR(p.y, (p.x > 12 && p.x < 20 ? 1 : 0) - 0.15f, 1e-4) << "stands on the line at " << p.x;
