@@ -13,6 +13,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelProgressPercentage.h"
 #include "game/levels/UiActions.h"
+#include "engine/track/Track.h"
 #include "game/player/Checkpoint.h"
 #include "game/player/DeathBounds.h"
 #include "game/player/PogoSpawner.h"
@@ -290,9 +291,27 @@ std::vector<LevelProblem> CheckpointProblems(engine::Engine& e) {
     return {{"", "the level has no checkpoint of its own (only the rider's start point)"}};
 }
 
+std::vector<LevelProblem> FirstPitProblems(engine::Engine& e) {
+    const auto spawners = AllInScene<PogoSpawner>(e);
+    if (spawners.empty()) return {};
+    const float start = spawners.front()->object().transform().position().x;
+    float firstPit = std::numeric_limits<float>::infinity();
+    for (const engine::Track* t : AllInScene<engine::Track>(e)) {
+        const float x0 = t->transform().position().x;
+        for (const engine::Vec4& pit : t->Pits(kFirstPitDepth))
+            if (x0 + pit.x > start) firstPit = std::min(firstPit, x0 + pit.x);
+    }
+    if (firstPit - start <= kFirstPitReach) return {};
+    for (const Checkpoint* c : AllInScene<Checkpoint>(e)) {
+        const float x = c->object().transform().position().x;
+        if (!c->isStartPoint && x > start && x < firstPit) return {};
+    }
+    return {{"", fmt::format("no checkpoint before the first pit at x = {:.1f}, {:.1f} from the start", firstPit, firstPit - start)}};
+}
+
 std::vector<LevelProblem> CheckLevel(engine::Engine& e) {
     std::vector<LevelProblem> out;
-    for (auto rule : {ManagerProblems, DeathBoundsProblems, RespawnProblems, EndMarkerProblems, CheckpointProblems})
+    for (auto rule : {ManagerProblems, DeathBoundsProblems, RespawnProblems, EndMarkerProblems, CheckpointProblems, FirstPitProblems})
         for (LevelProblem& p : rule(e)) out.push_back(std::move(p));
     return out;
 }

@@ -41,6 +41,13 @@ std::vector<LevelProblem> RespawnProblems(engine::Engine& e);
 std::vector<LevelProblem> EndMarkerProblems(engine::Engine& e);
 /// At least one checkpoint of the level's own besides the rider's start point.
 std::vector<LevelProblem> CheckpointProblems(engine::Engine& e);
+/// How far from the rider's start the first pit may open before a checkpoint must stand before it: a new
+/// player's first deaths there must not send them back to the start each time.
+inline constexpr float kFirstPitReach = 30.0f;
+/// A checkpoint before the first pit of the tracks (a drop of kFirstPitDepth or more) when that pit
+/// opens more than kFirstPitReach from the start.
+std::vector<LevelProblem> FirstPitProblems(engine::Engine& e);
+inline constexpr float kFirstPitDepth = 3.0f;
 
 /// Every rule above, in that order.
 std::vector<LevelProblem> CheckLevel(engine::Engine& e);

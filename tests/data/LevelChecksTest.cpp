@@ -58,6 +58,7 @@ TEST_P(ShippedLevel, GeometryIsSound) {
     EXPECT_EQ(Messages(game::RespawnProblems(w.engine())), std::vector<std::string>{});
     EXPECT_EQ(Messages(game::EndMarkerProblems(w.engine())), std::vector<std::string>{});
     EXPECT_EQ(Messages(game::CheckpointProblems(w.engine())), std::vector<std::string>{});
+    EXPECT_EQ(Messages(game::FirstPitProblems(w.engine())), std::vector<std::string>{});
 }
 
 TEST_P(ShippedLevel, ProofFinishesInGoldWithAtMostTwoDeaths) {
@@ -126,6 +127,8 @@ const Breakage kBreakages[] = {
      }},
     {"Level1", "the finish line taken away", game::ManagerProblems,
      [](engine::Engine& e) { e.DestroyImmediate(*e.Find("FinishLine")); }},
+    {"Level2", "the checkpoint before the first pit taken away", game::FirstPitProblems,
+     [](engine::Engine& e) { e.DestroyImmediate(*e.Find("Checkpoint0")); }},
     {"Level1", "every checkpoint of the level taken away", game::CheckpointProblems,
      [](engine::Engine& e) {
          for (auto* c : AllInScene<game::Checkpoint>(e))
