@@ -4,6 +4,7 @@
 #include "game/menus/FocusNextLevel.h"
 #include "game/menus/GambleNotification.h"
 #include "game/menus/LevelButton.h"
+#include "game/menus/PageIndicator.h"
 #include "game/menus/LevelsInitialValue.h"
 #include "game/menus/MainMenuOverlayPanel.h"
 #include "game/menus/MenuActions.h"
@@ -16,6 +17,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& r) {
     r.Register<MenuActions>("MenuActions");
     r.Register<MainMenuOverlayPanel>("MainMenuOverlayPanel");
     r.Register<LevelButton>("LevelButton");
+    r.Register<PageIndicator>("PageIndicator");
     r.Register<LevelsInitialValue>("LevelsInitialValue");
     r.Register<GambleNotification>("GambleNotification");
     r.Register<FocusNextLevel>("FocusNextLevel");

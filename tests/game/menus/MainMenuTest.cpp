@@ -22,6 +22,7 @@
 #include "game/menus/LevelsInitialValue.h"
 #include "game/menus/MenuActions.h"
 #include "game/menus/MenuPogoCycler.h"
+#include "game/menus/PageIndicator.h"
 #include "game/player/Pogo.h"
 #include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
@@ -131,6 +132,35 @@ TEST_F(MainMenu, ALevelTheBuildDoesNotHaveStaysShutAndSaysSoon) {
     EXPECT_EQ(missing.timeText->text, "soon");
     EXPECT_TRUE(Level(4).button->interactable) << "the levels around it are open";
     EXPECT_NE(Level(4).timeText->text, "soon");
+}
+
+TEST_F(MainMenu, ArrowsAndDotsShowThePagesAndTurnThem) {
+    Open();
+    auto& pages = *At("MenuCanvas/Pages").Get<game::PageIndicator>();
+    auto lit = [&] {
+        int n = -1;
+        for (size_t i = 0; i < pages.dots.size(); ++i)
+            if (pages.dots[i]->color == pages.lit) n = static_cast<int>(i);
+        return n;
+    };
+    ASSERT_EQ(pages.dots.size(), 6u) << "the endless page and five chapters";
+    EXPECT_EQ(lit(), 1) << "a new player starts on chapter 1";
+    Tap("MenuCanvas/Pages/Next");
+    w->Seconds(1);
+    EXPECT_EQ(lit(), 2);
+    EXPECT_TRUE(pages.previous->interactable);
+    for (int i = 0; i < 5; ++i) {
+        Tap("MenuCanvas/Pages/Next");
+        w->Seconds(1);
+    }
+    EXPECT_EQ(lit(), 5) << "the last page";
+    EXPECT_FALSE(pages.next->interactable) << "the arrow at the end is shut";
+    for (int i = 0; i < 6; ++i) {
+        Tap("MenuCanvas/Pages/Previous");
+        w->Seconds(1);
+    }
+    EXPECT_EQ(lit(), 0) << "the endless page";
+    EXPECT_FALSE(pages.previous->interactable);
 }
 
 TEST_F(MainMenu, OpenLevelsShowTheBestTimeTintedByTheMedal) {
