@@ -5,9 +5,11 @@
 #include "game/core/AudioRandomizer.h"
 #include "game/core/GameInitializer.h"
 #include "game/core/LoadLevelAfter.h"
+#include "game/core/MusicCue.h"
 #include "game/core/MusicPlayer.h"
 #include "game/core/PlayOnStart.h"
 #include "game/core/PogoUtils.h"
+#include "game/core/SettingSwitch.h"
 #include "game/core/SfxSwitch.h"
 #include "game/ads/AdComponents.h"
 #include "game/editor/MyLevels.h"
@@ -30,6 +32,8 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     r.Register<LoadLevelAfter>("LoadLevelAfter");
     r.Register<PogoUtils>("PogoUtils");
     r.Register<SfxSwitch>("SfxSwitch");
+    r.Register<MusicCue>("MusicCue");
+    r.Register<SettingSwitch>("SettingSwitch");
     RegisterPlayerComponents(r);
     RegisterMenuComponents(r);
     RegisterLevelComponents(r);

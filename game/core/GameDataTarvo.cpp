@@ -24,6 +24,12 @@ std::string Join(std::string_view a, std::string_view b) {
     return key;
 }
 
+// A switch setting: on until first saved, then on only when stored as 1.
+bool ReadSwitch(std::string_view key) {
+    if (!Store().HasKey(key)) return true;
+    return Store().GetInt(key) == 1;
+}
+
 // Reads ask for the stored type; a key that is absent (or holds another type) gives the table's value.
 int ReadInt(std::string_view key, int absent) { return Store().GetInt(key).value_or(absent); }
 
@@ -65,11 +71,12 @@ void GameDataTarvo::SetEndlessModeGold(int value) { Store().SetInt(EndlessModeGo
 void GameDataTarvo::SetEndlessModeSilver(int value) { Store().SetInt(EndlessModeSilverKey, std::max(value, 0)); }
 void GameDataTarvo::SetEndlessModeBronze(int value) { Store().SetInt(EndlessModeBronzeKey, std::max(value, 0)); }
 
-bool GameDataTarvo::Sfx() {
-    if (!Store().HasKey(SfxKey)) return true;
-    return Store().GetInt(SfxKey) == 1;
-}
+bool GameDataTarvo::Sfx() { return ReadSwitch(SfxKey); }
 void GameDataTarvo::SetSfx(bool value) { Store().SetInt(SfxKey, value ? 1 : 0); }
+bool GameDataTarvo::Music() { return ReadSwitch(MusicKey); }
+void GameDataTarvo::SetMusic(bool value) { Store().SetInt(MusicKey, value ? 1 : 0); }
+bool GameDataTarvo::ScreenShake() { return ReadSwitch(ScreenShakeKey); }
+void GameDataTarvo::SetScreenShake(bool value) { Store().SetInt(ScreenShakeKey, value ? 1 : 0); }
 
 std::string GameDataTarvo::SelectedPogoId() { return Store().GetString(SelectedPogoIdKey).value_or(defaultPogoId); }
 void GameDataTarvo::SetSelectedPogoId(std::string_view id) { Store().SetString(SelectedPogoIdKey, id); }

@@ -29,6 +29,9 @@ public:
     static constexpr const char* SfxKey = "SfxSetting";
     static constexpr const char* SelectedPogoIdKey = "SelectedPogoId";
     static constexpr const char* IsPogoBoughtKey = "IsPogoBought";
+    /// Settings added beside the sound switch; read like it (absent = on, on only when stored as 1).
+    static constexpr const char* MusicKey = "MusicSetting";
+    static constexpr const char* ScreenShakeKey = "ScreenShakeSetting";
     static constexpr int TotalLevelCount = 50;
     static constexpr int RequiredLevelsFinishedForEndless = 25;
     /// Build settings (CMake: SPRINGLINE_AD_GAME_ID, SPRINGLINE_ATTRIBUTION_KEY); never logged.
@@ -64,6 +67,12 @@ public:
     /// On when never set; otherwise on only when stored as 1.
     static bool Sfx();
     static void SetSfx(bool value);
+    /// The background music; on when never set, otherwise on only when stored as 1.
+    static bool Music();
+    static void SetMusic(bool value);
+    /// The camera's shake on hard landings and deaths; on when never set, otherwise on only when 1.
+    static bool ScreenShake();
+    static void SetScreenShake(bool value);
 
     static std::string SelectedPogoId();
     static void SetSelectedPogoId(std::string_view id);

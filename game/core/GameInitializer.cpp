@@ -51,6 +51,8 @@ void GameInitializer::InitCallback() {
 void GameInitializer::Start() {
     const bool sfx = GameDataTarvo::Sfx();
     if (AudioManager::Instance) AudioManager::Instance->ApplySfx(sfx);
+    const bool music = GameDataTarvo::Music();
+    if (AudioManager::Instance) AudioManager::Instance->ApplyMusic(music);
     engine().LoadScene(sceneToLoadOnStart);
 }
 

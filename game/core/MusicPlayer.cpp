@@ -1,15 +1,68 @@
 #include "game/core/MusicPlayer.h"
 
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "game/core/MusicCue.h"
 
 namespace game {
 
+void MusicPlayer::Describe(engine::Schema<MusicPlayer>& s) { s.Field("defaultLoop", &MusicPlayer::defaultLoop); }
+
 void MusicPlayer::Awake() {
     engine().KeepAcrossLoads(object());
-    if (Instance)
+    if (Instance) {
         engine().Destroy(object());
-    else
-        Instance = this;
+        return;
+    }
+    Instance = this;
+    source_ = Get<engine::AudioSource>();
+    if (source_) volume_ = source_->volume;
+}
+
+const engine::AudioClip* MusicPlayer::CurrentLoop() const {
+    if (fadeLeft_ > 0) return next_;
+    return source_ && source_->isPlaying() ? source_->clip.ptr : nullptr;
+}
+
+void MusicPlayer::Update() {
+    if (!source_) return;
+    // Real time: the music changes while a screen has the game frozen too.
+    if (fadeLeft_ > 0) {
+        fadeLeft_ -= engine().time.unscaledDeltaTime;
+        if (fadeLeft_ > 0)
+            source_->volume = volume_ * fadeLeft_ / kFadeSeconds;
+        else
+            PlayNow(next_);
+    }
+    if (engine().activeSceneName() == scene_) return;
+    scene_ = engine().activeSceneName();
+
+    const MusicCue* cue = engine().FindComponent<MusicCue>();
+    if (cue && !cue->loop) return;
+    const engine::AudioClip* wanted = cue ? cue->loop.ptr : defaultLoop.ptr;
+    if (wanted == CurrentLoop()) return;
+    if (source_->isPlaying() && fadeLeft_ <= 0) {
+        next_ = wanted;
+        fadeLeft_ = kFadeSeconds;
+    } else if (fadeLeft_ > 0) {
+        next_ = wanted;  // the fade already running leads to the newest choice
+    } else {
+        PlayNow(wanted);
+    }
+}
+
+void MusicPlayer::PlayNow(const engine::AudioClip* loop) {
+    fadeLeft_ = 0;
+    next_ = nullptr;
+    source_->volume = volume_;
+    source_->Stop();
+    if (!loop) return;
+    source_->clip.ptr = loop;
+    source_->clip.name = loop->name();
+    source_->loop = true;
+    source_->Play();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/data/Schema.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/player/CameraController.h"
 #include "game/player/FollowerUI.h"
 #include "game/player/PogoController.h"
 #include "game/player/PogoSpawner.h"
@@ -86,6 +87,14 @@ void BouncyBit::OnCollisionEnter(const engine::Collision& collision) {
         pogoRb->AddForce(Vec2(up.x, up.y) * jumpStrength, engine::Rigidbody2D::ForceMode::Impulse);
     }
     nextBounceTime = now + bounceRate;
+
+    if (CameraController* cam = CameraController::Instance.Get()) {
+        // Only the speed into the surface counts: a fast glancing touch is not a hard landing.
+        const Vec2 v = collision.relativeVelocity;
+        const float into = collision.contacts.empty() ? glm::length(v)
+                                                      : std::fabs(glm::dot(v, collision.contacts.front().normal));
+        cam->HardLanding(into);
+    }
 
     if (bounceSound) {
         bounceSound->Play();

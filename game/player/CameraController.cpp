@@ -1,12 +1,14 @@
 #include "game/player/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/core/GameDataTarvo.h"
 #include "game/player/PogoSpawner.h"
 
 namespace game {
@@ -15,6 +17,10 @@ namespace {
 constexpr float kNearestOffset = -5;    // the camera sits at least this far towards negative x...
 constexpr float kFarthestOffset = -40;  // ...and at most this far
 constexpr float kFadeInSeconds = 1;
+
+// Shakes, in world units at the reference size 7 (about 50 px per unit at 720 px) and seconds.
+constexpr float kLandingShakeMin = 0.08f, kLandingShakeMax = 0.35f, kLandingShakeSeconds = 0.25f;
+constexpr float kDeathShake = 0.45f, kDeathShakeSeconds = 0.4f;
 
 float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 }  // namespace
@@ -43,12 +49,50 @@ void CameraController::Start() {
     if (fade) engine().Destroy(*fade, kFadeInSeconds);
 }
 
+void CameraController::HardLanding(float impactSpeed) {
+    if (impactSpeed < kHardLandingSpeed) return;
+    const float hardness = std::clamp((impactSpeed - kHardLandingSpeed) / (kHardestLandingSpeed - kHardLandingSpeed), 0.0f, 1.0f);
+    Shake(kLandingShakeMin + (kLandingShakeMax - kLandingShakeMin) * hardness, kLandingShakeSeconds);
+}
+
+void CameraController::RiderDied() { Shake(kDeathShake, kDeathShakeSeconds); }
+
+void CameraController::Shake(float strength, float seconds) {
+    if (strength <= 0 || seconds <= 0 || !GameDataTarvo::ScreenShake()) return;
+    const float left = shakeSeconds_ > shakeAge_ ? shakeStrength_ * (1 - shakeAge_ / shakeSeconds_) : 0.0f;
+    if (strength < left) return;
+    shakeStrength_ = strength;
+    shakeSeconds_ = seconds;
+    shakeAge_ = 0;
+}
+
+engine::Vec3 CameraController::NextShakeOffset(float dt) {
+    if (shakeAge_ >= shakeSeconds_) return {0, 0, 0};
+    shakeAge_ += dt;
+    const float fade = std::max(0.0f, 1 - shakeAge_ / shakeSeconds_);
+    const float a = shakeStrength_ * fade * fade;
+    // Two unrelated frequencies per axis: a rattle that does not read as a regular wobble.
+    const float t = shakeAge_;
+    const float x = 0.6f * std::sin(t * 97.0f) + 0.4f * std::sin(t * 61.0f + 1.3f);
+    const float y = 0.6f * std::sin(t * 83.0f + 0.7f) + 0.4f * std::sin(t * 53.0f + 2.1f);
+    return {a * x, a * y, 0};
+}
+
 void CameraController::LateUpdate() {
-    engine::Object* t = target.Get();
-    if (!t) return;
     const float dt = engine().time.deltaTime;
+    // The follow works on the position without last frame's shake, so the shake never steers it.
+    const engine::Vec3 drawnShake = shakeOffset_;
+    const engine::Vec3 still = transform().position() - drawnShake;
+    engine::Object* t = target.Get();
+    if (!t) {  // the camera stays where it is (the end of an endless run): a shake ends on the spot
+        shakeSeconds_ = 0;
+        shakeOffset_ = {0, 0, 0};
+        if (drawnShake != shakeOffset_) transform().SetPosition(still);
+        return;
+    }
+    shakeOffset_ = NextShakeOffset(dt);
     interpolation = speed * dt;
-    position = transform().position();
+    position = still;
 
     newXOffset = xOffset + 0.5f * (targetRb ? targetRb->velocity.x : 0.0f);
     if (newXOffset > kNearestOffset)
@@ -60,7 +104,7 @@ void CameraController::LateUpdate() {
     const engine::Vec3 goal = t->transform().position();
     position.y = Lerp01(position.y, goal.y + yOffset, interpolation);
     position.x = Lerp01(position.x, goal.x + finalXOffset, interpolation);
-    transform().SetPosition(position);
+    transform().SetPosition(position + shakeOffset_);
 }
 
 }  // namespace game

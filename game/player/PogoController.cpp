@@ -243,6 +243,7 @@ void PogoController::OnCollisionEnter(const engine::Collision& collision) {
 void PogoController::Die() {
     if (isDead) return;
     isDead = true;
+    if (CameraController* cam = CameraController::Instance.Get()) cam->RiderDied();
     if (deathParticlesPrefab) SpawnAt(engine(), *deathParticlesPrefab, transform().position());
     SetChildrenVisible(false);
     StartSequence(Respawn());

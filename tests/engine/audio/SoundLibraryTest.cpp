@@ -118,7 +118,7 @@ TEST(SoundLibrary, ShippedSoundsAllRender) {
     text << in.rdbuf();
     SoundLibrary lib;
     lib.Parse(text.str(), "data/assets/sounds.json");
-    for (const char* name : {"bounce", "spark", "checkpoint", "coin", "finish", "applause", "click", "death", "thunder", "music"}) {
+    for (const char* name : {"bounce", "spark", "checkpoint", "coin", "finish", "applause", "click", "death", "thunder", "musicMeadow"}) {
         SCOPED_TRACE(name);
         auto clip = lib.Synthesize(name);
         ASSERT_NE(clip, nullptr);
@@ -127,7 +127,7 @@ TEST(SoundLibrary, ShippedSoundsAllRender) {
         EXPECT_GT(Peak(clip->samples(), clip->sampleRate(), 0, clip->length()), 0.1f);
         for (float x : clip->samples()) ASSERT_TRUE(x >= -1 && x <= 1);
     }
-    EXPECT_FLOAT_EQ(lib.Synthesize("music")->length(), 8.0f);  // 32 eighths at 120 bpm
+    EXPECT_FLOAT_EQ(lib.Synthesize("musicMeadow")->length(), 8.0f);  // 32 eighths at 120 bpm
 }
 
 TEST(SoundLibrary, BadDescriptionNamesSoundAndLayer) {

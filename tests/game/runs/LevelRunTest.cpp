@@ -251,7 +251,7 @@ TEST(LevelRuns, AFirstLaunchGoesFromStartThroughTheChapterIntroIntoLevel1WithMus
         << "the intro's animation finishes the intro controller";
     EXPECT_LT(game::PogoSpawner::Instance->SelectedPogoController->boostCurrentFuel, 100) << "the intro boosted";
     ASSERT_TRUE(run.RunUntil([&] { return run.scene() == "Level1"; }, 4));
-    EXPECT_EQ(run.world.runtime().audio().PlayCount("music"), 1) << "one music track, kept across scenes";
+    EXPECT_EQ(run.world.runtime().audio().PlayCount("musicMeadow"), 1) << "one chapter loop, kept from the intro into its level";
     EXPECT_EQ(run.Problems(), std::vector<std::string>{});
 }
 
