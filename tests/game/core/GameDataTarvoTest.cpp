@@ -25,6 +25,13 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + suffix);
     }
     engine::KeyValueStore& store() { return *store_; }
+    /// Closes the save file and opens it again, as the next start of the game does.
+    void Reopen() {
+        GameDataTarvo::UseStore(nullptr);
+        store_.reset();
+        store_ = std::make_unique<engine::KeyValueStore>(path_.string());
+        GameDataTarvo::UseStore(store_.get());
+    }
 
 private:
     std::filesystem::path path_;
@@ -105,6 +112,29 @@ TEST_F(SavedData, SelectionAndOwnershipRoundTrip) {
     GameDataTarvo::MarkPogoBought("pogo02");
     EXPECT_EQ(store().GetInt("IsPogoBoughtpogo02"), 1);
     EXPECT_TRUE(GameDataTarvo::IsPogoBought("pogo02"));
+}
+
+TEST_F(SavedData, MusicAndScreenShakeSwitchesAreSavedUnderTheirOwnKeysAndReadBack) {
+    struct Setting { const char* key; bool (*get)(); void (*set)(bool); };
+    const Setting settings[] = {{"MusicSetting", GameDataTarvo::Music, GameDataTarvo::SetMusic},
+                                {"ScreenShakeSetting", GameDataTarvo::ScreenShake, GameDataTarvo::SetScreenShake}};
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.key);
+        EXPECT_TRUE(s.get()) << "on until first saved";
+        for (const int stored : {0, 2, -1}) {
+            store().SetInt(s.key, stored);
+            EXPECT_FALSE(s.get()) << s.key << " = " << stored;
+        }
+        store().SetInt(s.key, 1);
+        EXPECT_TRUE(s.get());
+        s.set(false);
+        EXPECT_EQ(store().GetInt(s.key), 0);
+        Reopen();
+        EXPECT_FALSE(s.get()) << "read back after the save file is opened again";
+        s.set(true);
+        EXPECT_EQ(store().GetInt(s.key), 1);
+    }
+    EXPECT_FALSE(store().HasKey("SfxSetting")) << "the older sound switch keeps its key untouched";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The camera's follow, its offset limits, the fade-in, and zoom zones.
 
+#include <functional>
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameDataTarvo.h"
 #include "game/player/ZoomZone.h"
 #include "tests/game/player/PlayerWorld.h"
 
@@ -177,6 +181,102 @@ TEST_F(ZoomTest, ALooseBodyInAZoneDoesNotZoomAndItsStayReportsClearTheFlag) {
     EXPECT_TRUE(zone.isInsideZone);
     zone.OnTriggerExit(BodyCollider());
     EXPECT_FALSE(zone.isInsideZone);
+}
+
+// --- Screen shake -----------------------------------------------------------------------------------
+
+class ShakeTest : public CameraTest {
+protected:
+    struct Track {
+        std::vector<engine::Vec3> camera, pogo;
+        float largestShake = 0;
+    };
+    /// Runs `frames` frames of the floating pogo drifting; `shake` acts once, after the 30th frame.
+    Track Run(int frames, const std::function<void()>& shake, bool shakeSetting = true) {
+        world.reset();  // the old world's save goes first, so it cannot unset the new one's
+        Load("Space");
+        if (!shakeSetting) game::GameDataTarvo::SetScreenShake(false);
+        Frames(1);
+        Rb().velocity = {3, 1};
+        Track t;
+        for (int i = 0; i < frames; ++i) {
+            if (i == 30 && shake) shake();
+            Frames(1);
+            t.camera.push_back(CamPos());
+            t.pogo.push_back(PogoObject().transform().position());
+            t.largestShake = std::max(t.largestShake, glm::length(Cam().shakeOffset()));
+        }
+        return t;
+    }
+};
+
+TEST_F(ShakeTest, IsDrawnOverTheFollowAndLeavesNoTraceOnItOrOnTheRider) {
+    const Track still = Run(90, nullptr);
+    const Track shaken = Run(90, [&] { Cam().Shake(0.4f, 0.4f); });
+    EXPECT_EQ(shaken.pogo, still.pogo) << "the rider moves exactly as without a shake";
+    EXPECT_GT(shaken.largestShake, 0.1f);
+    EXPECT_LE(shaken.largestShake, 0.4f * std::sqrt(2.0f));
+    float apart = 0;
+    for (int i = 30; i < 50; ++i) apart = std::max(apart, glm::length(shaken.camera[i] - still.camera[i]));
+    EXPECT_GT(apart, 0.1f) << "the view shakes";
+    for (int i = 55; i < 90; ++i) {  // 0.4 s = 20 frames after the 30th
+        ASSERT_NEAR(shaken.camera[i].x, still.camera[i].x, 1e-4f) << "frame " << i;
+        ASSERT_NEAR(shaken.camera[i].y, still.camera[i].y, 1e-4f) << "frame " << i;
+    }
+    EXPECT_EQ(shaken.camera.back().z, -10);
+}
+
+TEST_F(ShakeTest, TheSettingOffKeepsTheViewStill) {
+    const Track still = Run(60, nullptr);
+    const Track off = Run(60, [&] { Cam().RiderDied(); Cam().HardLanding(30); }, false);
+    EXPECT_EQ(off.camera, still.camera);
+    EXPECT_EQ(off.largestShake, 0);
+}
+
+TEST_F(ShakeTest, HardLandingsShakeByTheirImpactAndGentleOnesNotAtAll) {
+    std::vector<float> largest;
+    for (const float impact : {5.0f, 10.4f, 12.0f, 16.0f, 20.0f, 45.0f}) {
+        SCOPED_TRACE(impact);
+        largest.push_back(Run(60, [&] { Cam().HardLanding(impact); }).largestShake);
+    }
+    EXPECT_EQ(largest[0], 0) << "an everyday bounce";
+    EXPECT_EQ(largest[1], 0) << "just below the threshold";
+    EXPECT_GT(largest[2], 0);
+    EXPECT_LT(largest[2], largest[3]);
+    EXPECT_LT(largest[3], largest[4]);
+    EXPECT_EQ(largest[4], largest[5]) << "the shake stops growing at the hardest landing";
+    const float death = Run(60, [&] { Cam().RiderDied(); }).largestShake;
+    EXPECT_GT(death, largest[5]) << "a death shakes more than any landing";
+}
+
+TEST_F(ShakeTest, AWeakerShakeDoesNotCutAStrongerOneShort) {
+    const Track strong = Run(60, [&] { Cam().Shake(0.5f, 0.5f); });
+    const Track both = Run(60, [&] { Cam().Shake(0.5f, 0.5f); Cam().Shake(0.05f, 0.1f); });
+    EXPECT_EQ(both.camera, strong.camera);
+}
+
+TEST_F(ShakeTest, ARealHardLandingAndADeathShakeTheView) {
+    Load("Flat", true);
+    float largest = 0;
+    for (int i = 0; i < 100; ++i) {  // the first drop and everyday bounces on flat ground
+        Frames(1);
+        largest = std::max(largest, glm::length(Cam().shakeOffset()));
+    }
+    EXPECT_EQ(largest, 0) << "bouncing along does not shake";
+    Rb().velocity = {0, -16};  // a long drop's speed, shortly before the ground
+    Rb().angularVelocity = 0;
+    MovePogo({PogoObject().transform().position().x, 2.5f, 0});
+    PogoObject().transform().SetRotation(engine::Quat(1, 0, 0, 0));
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        largest = std::max(largest, glm::length(Cam().shakeOffset()));
+    }
+    EXPECT_GT(largest, 0.05f) << "a hard landing shakes";
+    Seconds(1);
+    EXPECT_EQ(glm::length(Cam().shakeOffset()), 0) << "and is over soon";
+    Pogo().Die();
+    Frames(2);
+    EXPECT_GT(glm::length(Cam().shakeOffset()), 0.05f) << "a death shakes";
 }
 
 }  // namespace

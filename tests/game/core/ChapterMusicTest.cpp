@@ -1,0 +1,63 @@
+// The shipped scenes' music: the menus play the menu loop, each chapter its own loop from its camera,
+// and a loop plays on through the scenes of its chapter.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "game/core/GameDataTarvo.h"
+#include "game/core/MusicCue.h"
+#include "game/core/MusicPlayer.h"
+#include "tests/support/GameWorld.h"
+
+namespace {
+
+TEST(ChapterMusic, EveryChapterCameraNamesALoopOfItsOwn) {
+    test::GameWorld w;
+    std::set<std::string> loops;
+    for (int chapter = 1; chapter <= 5; ++chapter) {
+        SCOPED_TRACE(chapter);
+        const engine::Template* camera = w.engine().sceneSource()->FindTemplate("Chapter" + std::to_string(chapter) + "Camera");
+        ASSERT_NE(camera, nullptr);
+        engine::Object* copy = w.engine().Spawn(*camera);
+        const game::MusicCue* cue = copy->Get<game::MusicCue>();
+        ASSERT_NE(cue, nullptr);
+        ASSERT_TRUE(cue->loop);
+        const float seconds = cue->loop->length();
+        EXPECT_GE(seconds, 8.0f);
+        EXPECT_LE(seconds, 16.0f);
+        loops.insert(cue->loop.name);
+        w.engine().DestroyImmediate(*copy);
+    }
+    EXPECT_EQ(loops.size(), 5u);
+    EXPECT_EQ(loops.count("musicMenu"), 0u) << "the menus keep a loop of their own";
+}
+
+TEST(ChapterMusic, TheMusicFollowsTheChaptersFromSceneToScene) {
+    test::GameWorld w;
+    game::GameDataTarvo::SetLevelsFinished(30);
+    w.Load("Start");
+    auto source = [&] { return game::MusicPlayer::Instance->object().Get<engine::AudioSource>(); };
+    auto playing = [&] { return source()->isPlaying() ? source()->clip.name : std::string(); };
+    w.Seconds(1);
+    ASSERT_EQ(w.engine().activeSceneName(), "MainMenu");
+    EXPECT_EQ(playing(), "musicMenu");
+    struct Step { const char* scene; const char* loop; };
+    for (const Step s : {Step{"Level1", "musicMeadow"}, Step{"Level2", "musicMeadow"}, Step{"Chapter2Intro", "musicQuarry"},
+                         Step{"Level11", "musicQuarry"}, Step{"Level21", "musicCanyon"}, Step{"MainMenu", "musicMenu"}}) {
+        SCOPED_TRACE(s.scene);
+        w.engine().LoadScene(s.scene);
+        w.Seconds(1);
+        ASSERT_EQ(w.engine().activeSceneName(), s.scene);
+        EXPECT_EQ(playing(), s.loop);
+    }
+    EXPECT_EQ(w.runtime().audio().PlayCount("musicMeadow"), 1) << "Level1 to Level2 plays on";
+    EXPECT_EQ(w.runtime().audio().PlayCount("musicQuarry"), 1) << "the intro's loop plays on into its chapter";
+    EXPECT_EQ(w.runtime().audio().PlayCount("musicMenu"), 2);
+}
+
+}  // namespace
