@@ -38,7 +38,8 @@ TEST(FinishMedal, PopsInWithItsOwnChime) {
         EXPECT_GT(largest, 1.2f) << "and overshoots";
         EXPECT_NEAR(medal->transform().localScale().x, 1, 1e-4f) << "then settles at its own size";
         for (const char* other : {"medalBronze", "medalSilver", "medalGold"}) {
-            if (std::string(other) != c.chime) EXPECT_EQ(w.runtime().audio().PlayCount(other), 0) << other;
+            if (std::string(other) == c.chime) continue;
+            EXPECT_EQ(w.runtime().audio().PlayCount(other), 0) << other;
         }
     }
 }
