@@ -1,5 +1,5 @@
 // The shipped scenes' music: the menus play the menu loop, each chapter its own loop from its camera,
-// and a loop plays on through the scenes of its chapter.
+// and a loop plays on through the scenes of its chapter. And the main menu's settings panel switches.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Switch.h"
+#include "game/core/AudioManager.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/core/MusicCue.h"
 #include "game/core/MusicPlayer.h"
@@ -58,6 +60,33 @@ TEST(ChapterMusic, TheMusicFollowsTheChaptersFromSceneToScene) {
     EXPECT_EQ(w.runtime().audio().PlayCount("musicMeadow"), 1) << "Level1 to Level2 plays on";
     EXPECT_EQ(w.runtime().audio().PlayCount("musicQuarry"), 1) << "the intro's loop plays on into its chapter";
     EXPECT_EQ(w.runtime().audio().PlayCount("musicMenu"), 2);
+}
+
+TEST(ChapterMusic, TheMenuSettingsPanelShowsAndSavesMusicAndScreenShakeBesideTheEffects) {
+    test::GameWorld w;
+    game::GameDataTarvo::SetLevelsFinished(1);
+    game::GameDataTarvo::SetMusic(false);  // saved by an earlier run
+    w.Load("Start");
+    w.Seconds(0.5f);
+    ASSERT_EQ(w.engine().activeSceneName(), "MainMenu");
+    float db = 1234;
+    w.runtime().audio().mixer().GetFloat(game::AudioManager::kMusicParameter, db);
+    EXPECT_EQ(db, -80) << "read back at start";
+    engine::Object* panel = w.engine().Find("MenuCanvas")->FindChild("SettingsPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);  // what the SETTINGS button does
+    w.Frames(1);
+    auto control = [&](const char* name) { return panel->FindChild(name)->Get<engine::Switch>(); };
+    EXPECT_TRUE(control("SoundSwitch")->isOn);
+    EXPECT_FALSE(control("MusicSwitch")->isOn);
+    EXPECT_TRUE(control("ShakeSwitch")->isOn);
+    control("MusicSwitch")->Toggle();
+    control("ShakeSwitch")->Toggle();
+    EXPECT_TRUE(game::GameDataTarvo::Music());
+    EXPECT_FALSE(game::GameDataTarvo::ScreenShake());
+    EXPECT_TRUE(game::GameDataTarvo::Sfx());
+    w.runtime().audio().mixer().GetFloat(game::AudioManager::kMusicParameter, db);
+    EXPECT_EQ(db, 0);
 }
 
 }  // namespace
