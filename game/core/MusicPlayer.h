@@ -8,6 +8,8 @@
 //
 // Data keys: defaultLoop (sound name: the loop of scenes without a cue, the menus').
 
+#include <string>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/data/Schema.h"

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Switch.h"
@@ -37,6 +42,34 @@ TEST(ChapterMusic, EveryChapterCameraNamesALoopOfItsOwn) {
     }
     EXPECT_EQ(loops.size(), 5u);
     EXPECT_EQ(loops.count("musicMenu"), 0u) << "the menus keep a loop of their own";
+}
+
+TEST(ChapterMusic, TheLoopsAreAudibleWithoutClippingAndBalanced) {
+    std::ifstream in(std::string(SPRINGLINE_SOURCE_DIR) + "/data/assets/sounds.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::SoundLibrary lib;
+    lib.Parse(text.str(), "data/assets/sounds.json");
+    std::vector<float> levels;
+    for (const char* name : {"musicMenu", "musicMeadow", "musicQuarry", "musicCanyon", "musicGlacier", "musicStorm"}) {
+        SCOPED_TRACE(name);
+        auto clip = lib.Synthesize(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GE(clip->length(), 8.0f);
+        EXPECT_LE(clip->length(), 16.0f);
+        double sum = 0;
+        size_t clipped = 0;
+        for (float x : clip->samples()) {
+            sum += double(x) * x;
+            if (std::fabs(x) > 0.999f) ++clipped;
+        }
+        EXPECT_EQ(clipped, 0u) << "the tracks' gains add up past full scale";
+        levels.push_back(static_cast<float>(std::sqrt(sum / clip->frames())));
+        EXPECT_GT(levels.back(), 0.04f) << "too quiet to hear under the effects";
+    }
+    // Changing chapter should not jump in loudness: every loop within 2.5x (8 dB) of every other.
+    const auto [quiet, loud] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LT(*loud / *quiet, 2.5f);
 }
 
 TEST(ChapterMusic, TheMusicFollowsTheChaptersFromSceneToScene) {
