@@ -1,7 +1,5 @@
 #include "game/core/MusicPlayer.h"
 
-#include <algorithm>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/core/MusicCue.h"
