@@ -35,7 +35,8 @@ GameWorld::GameWorld(std::string dataDir, engine::InputModule::Options input) : 
 
 GameWorld::~GameWorld() {
     runtime_.reset();
-    game::GameDataTarvo::UseStore(nullptr);
+    // A world made to replace this one may already have put its own store in place: leave that one.
+    if (game::GameDataTarvo::store() == store_.get()) game::GameDataTarvo::UseStore(nullptr);
     store_.reset();
     engine::Log::RemoveSink(sink_);
     std::error_code ec;
