@@ -80,6 +80,19 @@ TEST(Pilot, AWaitStopsTheRiderAtItsSpotForItsTime) {
     EXPECT_GT(waited.time, on.time + 4) << "the wait lasts its 5 s, less what braking and coming back took";
 }
 
+TEST(Pilot, JumpsTheWheelsOnPatrol) {
+    // Level33's spiked wheels roll across the rider's way; its plan boosts only over the cracks, and the
+    // pilot clears each wheel with a boosted hop. Riding straight at them costs more lives than a proof has.
+    const tools::FlightPlan plan = tools::FlightPlan::Load(kData + "/proofs/Level33.plan");
+    const tools::Flight jumped = tools::Fly("Level33", plan, Options());
+    EXPECT_TRUE(tools::Proves(jumped)) << "furthest x " << jumped.furthestX << ", " << jumped.deaths << " deaths";
+    tools::PilotOptions blind = Options();
+    blind.jumpWheels = false;
+    const tools::Flight hit = tools::Fly("Level33", plan, blind);
+    EXPECT_FALSE(tools::Proves(hit)) << "finished in " << hit.time << " s with " << hit.deaths << " deaths";
+    EXPECT_GT(hit.deaths, jumped.deaths);
+}
+
 TEST(Pilot, SearchMendsAPlanThatBoostsTooLate) {
     // Level3's boosts 3 m late: the rider stalls under the first cliff; moved back, it rides through.
     const tools::FlightPlan late = tools::FlightPlan::Load(kData + "/proofs/Level3.plan").Varied(0, 3);

@@ -21,6 +21,7 @@
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
+#include "game/objects/EnemyWheel.h"
 #include "game/player/PogoController.h"
 #include "game/player/PogoSpawner.h"
 
@@ -43,6 +44,10 @@ constexpr float kProgress = 0.5f;
 constexpr float kHoldGain = 4.0f;   // degrees per metre past the spot
 constexpr float kHoldDamp = 3.0f;   // degrees per m/s towards positive x
 constexpr float kHoldMost = 20.0f;  // the most it leans either way while waiting
+// A wheel is jumped as a player would: a boosted hop when it will be this close ahead, both looked at
+// this far into the hop.
+constexpr float kWheelFrom = 0.5f, kWheelTo = 6.0f;  // metres ahead of the rider
+constexpr float kWheelLookAhead = 0.35f;            // seconds
 // A line is written a little before the frame it is meant for, so rounding never moves it a frame.
 constexpr float kLineLead = 0.004f;
 
@@ -74,8 +79,22 @@ float Tilt(const game::PogoController& pogo) {
 
 using Touches = engine::InputScript::Entry;
 
+/// Whether a patrolling wheel will be just ahead of the rider a moment from now: the hop to take then is
+/// a boosted one, long and high enough to clear it.
+bool WheelAhead(const game::PogoController& pogo, const engine::Rigidbody2D& body) {
+    const float x = pogo.transform().position().x + body.velocity.x * kWheelLookAhead;
+    for (engine::Object* root : pogo.engine().roots())
+        for (game::EnemyWheel* w : root->GetAllInChildren<game::EnemyWheel>()) {
+            const auto* wb = w->Get<engine::Rigidbody2D>();
+            const float wx = w->transform().position().x + (wb ? wb->velocity.x * kWheelLookAhead : 0);
+            if (wx - x > kWheelFrom && wx - x < kWheelTo) return true;
+        }
+    return false;
+}
+
 /// `holdAt`: the spot of a wait under way, where it brakes and hops instead of following the plan.
-Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stuck, std::optional<float> holdAt) {
+Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stuck, std::optional<float> holdAt,
+              bool jumpWheels) {
     Touches t;
     const auto* body = pogo.Get<engine::Rigidbody2D>();
     if (!body) return t;
@@ -84,7 +103,7 @@ Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stu
     const float target = holdAt ? std::clamp(kHoldGain * (x - *holdAt) + kHoldDamp * body->velocity.x, -kHoldMost, kHoldMost)
                                 : plan.LeanAt(x);
     const float heading = angle + body->angularVelocity * kLookAhead;
-    if (!holdAt && (plan.BoostAt(x) || stuck) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
+    if (!holdAt && (plan.BoostAt(x) || stuck || (jumpWheels && WheelAhead(pogo, *body))) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
         std::fabs(angle - target) < kBoostWithin)
         t.left = t.right = true;
     else if (heading > target + kDeadband)
@@ -160,7 +179,7 @@ Flight Fly(const std::string& level, const FlightPlan& plan, const PilotOptions&
                 progressAt = now;
             }
             t = Steer(*pogo, plan, now - progressAt > kStuckAfter,
-                      waitEnds >= 0 ? std::optional<float>(plan.waits[wait].atX) : std::nullopt);
+                      waitEnds >= 0 ? std::optional<float>(plan.waits[wait].atX) : std::nullopt, options.jumpWheels);
         }
         if (!(t == written)) {
             flight.script += engine::InputScript::FormatLine(next - kLineLead, t) + "\n";
