@@ -47,6 +47,27 @@ TEST(FlightPlan, ReadsLeansBoostsAndTapsAndAnswersByPosition) {
     EXPECT_FLOAT_EQ(v.waits[1].seconds, 1.5f);
 }
 
+TEST(FlightPlan, ASpeedStretchLeansBackWhenTooFastAndForwardWhenTooSlow) {
+    const FlightPlan p = FlightPlan::Parse("lean -13\nspeed 150 2\nlean 170 -12\n", "test.plan");
+    EXPECT_FALSE(p.At(149).bySpeed());
+    EXPECT_FLOAT_EQ(p.LeanAt(149, 2), -13) << "a lean ignores the speed";
+    ASSERT_TRUE(p.At(150).bySpeed());
+    const float atSpeed = p.LeanAt(150, 2), fast = p.LeanAt(150, 6), slow = p.LeanAt(150, 0);
+    EXPECT_LT(atSpeed, 0) << "holding a speed needs a forward lean";
+    EXPECT_GT(fast, 0) << "far too fast: lean back to brake";
+    EXPECT_LT(slow, atSpeed);
+    EXPECT_LE(p.LeanAt(150, 100), 15) << "never further back than the rider can hold";
+    EXPECT_GE(p.LeanAt(150, -100), -20);
+    EXPECT_FLOAT_EQ(p.LeanAt(170, 0), -12) << "the stretch ends at the next lean";
+
+    // The search's variations move the leans, not the speeds, and the text reads back the same.
+    const FlightPlan v = FlightPlan::Parse(p.Varied(1, 0).Text(), "varied");
+    EXPECT_FLOAT_EQ(v.LeanAt(0), -12);
+    ASSERT_TRUE(v.At(160).bySpeed());
+    EXPECT_FLOAT_EQ(v.At(160).speed, 2);
+    EXPECT_FLOAT_EQ(v.LeanAt(160, 2), atSpeed);
+}
+
 TEST(FlightPlan, BadLinesAreRefusedNamingFileAndLine) {
     struct Case {
         const char* text;
@@ -62,6 +83,9 @@ TEST(FlightPlan, BadLinesAreRefusedNamingFileAndLine) {
         {"lean -10\nhop 3\n", "cannot read \"hop 3\""},
         {"boost 1 2\n", "no start lean"},
         {"lean nan\n", "not a number"},
+        {"lean -10\nspeed 40\n", "cannot read \"speed 40\""},
+        {"lean -10\nspeed 40 -1\n", "speed -1 is below 0"},
+        {"lean -10\nspeed x 2\n", "speed needs an x and metres per second"},
         {"lean -10\nwait 5\n", "plan:2: "},
         {"lean -10\nwait here 2\n", "\"here\" is not an x"},
         {"lean -10\nwait 5 0\n", "not a number of seconds above 0"},

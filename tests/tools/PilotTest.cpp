@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,18 @@ TEST(Pilot, JumpsTheWheelsOnPatrol) {
     const tools::Flight hit = tools::Fly("Level33", plan, blind);
     EXPECT_FALSE(tools::Proves(hit)) << "finished in " << hit.time << " s with " << hit.deaths << " deaths";
     EXPECT_GT(hit.deaths, jumped.deaths);
+}
+
+TEST(Pilot, RidesSlowlyWhereThePlanSetsASpeed) {
+    // Level34's floes drift across their cracks at walking pace: at full lean the rider overshoots them.
+    const tools::FlightPlan plan = tools::FlightPlan::Load(kData + "/proofs/Level34.plan");
+    ASSERT_TRUE(std::any_of(plan.leans.begin(), plan.leans.end(), [](const auto& l) { return l.bySpeed(); }));
+    EXPECT_TRUE(tools::Proves(tools::Fly("Level34", plan, Options())));
+    tools::FlightPlan hurried = plan;
+    for (auto& l : hurried.leans)
+        if (l.bySpeed()) l = {l.fromX, -13};
+    const tools::Flight f = tools::Fly("Level34", hurried, Options());
+    EXPECT_FALSE(tools::Proves(f)) << "finished in " << f.time << " s with " << f.deaths << " deaths";
 }
 
 TEST(Pilot, SearchMendsAPlanThatBoostsTooLate) {

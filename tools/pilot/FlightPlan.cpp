@@ -16,6 +16,10 @@ namespace tools {
 namespace {
 
 constexpr float kFromStart = -std::numeric_limits<float>::infinity();
+// Riding at a set speed: the lean that holds a speed on the flat (about 0.58 m/s per degree forward),
+// plus degrees back for each m/s too fast, within what the rider can hold.
+constexpr float kDegreesPerSpeed = 1.7f, kDegreesPerError = 3.0f;
+constexpr float kSpeedLeanMin = -20, kSpeedLeanMax = 15;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -60,8 +64,8 @@ FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
         const std::vector<std::string_view> w = Words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
-            throw engine::DataError(fmt::format("{}:{}: {} (expected \"lean [x] <degrees>\", \"boost <x0> <x1>\", "
-                                                "\"tap <seconds> <x>,<y>\" or \"wait <x> <seconds>\")",
+            throw engine::DataError(fmt::format("{}:{}: {} (expected \"lean [x] <degrees>\", \"speed <x> <m/s>\", "
+                                                "\"boost <x0> <x1>\", \"tap <seconds> <x>,<y>\" or \"wait <x> <seconds>\")",
                                                 source, number, what));
         };
         float a = 0, b = 0;
@@ -73,6 +77,10 @@ FlightPlan FlightPlan::Parse(std::string_view text, const std::string& source) {
         } else if (w[0] == "lean" && w.size() == 3) {
             if (!Number(w[1], a) || !Number(w[2], b)) fail("lean needs an x and degrees, both numbers");
             plan.leans.push_back({a, b});
+        } else if (w[0] == "speed" && w.size() == 3) {
+            if (!Number(w[1], a) || !Number(w[2], b)) fail("speed needs an x and metres per second, both numbers");
+            if (b < 0) fail(fmt::format("speed {} is below 0", b));
+            plan.leans.push_back({a, 0, b});
         } else if (w[0] == "boost" && w.size() == 3) {
             if (!Number(w[1], a) || !Number(w[2], b)) fail("boost needs two x values");
             if (!(a < b)) fail(fmt::format("boost range {} to {} is empty", a, b));
@@ -105,11 +113,18 @@ FlightPlan FlightPlan::Load(const std::string& path) {
     return Parse(s.str(), path);
 }
 
-float FlightPlan::LeanAt(float x) const {
-    float target = 0;
+const FlightPlan::Lean& FlightPlan::At(float x) const {
+    static const Lean upright{kFromStart, 0};
+    const Lean* in = &upright;
     for (const Lean& l : leans)
-        if (x >= l.fromX) target = l.degrees;
-    return target;
+        if (x >= l.fromX) in = &l;
+    return *in;
+}
+
+float FlightPlan::LeanAt(float x, float vx) const {
+    const Lean& l = At(x);
+    if (!l.bySpeed()) return l.degrees;
+    return std::clamp(kDegreesPerError * (vx - l.speed) - kDegreesPerSpeed * l.speed, kSpeedLeanMin, kSpeedLeanMax);
 }
 
 bool FlightPlan::BoostAt(float x) const {
@@ -118,7 +133,8 @@ bool FlightPlan::BoostAt(float x) const {
 
 FlightPlan FlightPlan::Varied(float degrees, float metres) const {
     FlightPlan out = *this;
-    for (Lean& l : out.leans) l.degrees += degrees;
+    for (Lean& l : out.leans)
+        if (!l.bySpeed()) l.degrees += degrees;
     for (Range& r : out.boosts) {
         r.fromX += metres;
         r.toX += metres;
@@ -129,7 +145,9 @@ FlightPlan FlightPlan::Varied(float degrees, float metres) const {
 std::string FlightPlan::Text() const {
     std::string out;
     for (const Lean& l : leans)
-        out += std::isinf(l.fromX) ? fmt::format("lean {:g}\n", l.degrees) : fmt::format("lean {:g} {:g}\n", l.fromX, l.degrees);
+        out += std::isinf(l.fromX) ? fmt::format("lean {:g}\n", l.degrees)
+               : l.bySpeed()       ? fmt::format("speed {:g} {:g}\n", l.fromX, l.speed)
+                                   : fmt::format("lean {:g} {:g}\n", l.fromX, l.degrees);
     for (const Range& r : boosts) out += fmt::format("boost {:g} {:g}\n", r.fromX, r.toX);
     for (const Tap& t : taps) out += fmt::format("tap {:g} {},{}\n", t.time, t.x, t.y);
     for (const Wait& w : waits) out += fmt::format("wait {:g} {:g}\n", w.atX, w.seconds);

@@ -4,6 +4,8 @@
 //
 //     lean -11.5          lean target in degrees from the start (negative leans forward, to the right)
 //     lean 120 -8         a new target from x = 120 on (instructions sorted by x)
+//     speed 150 2         from x = 150 on, ride at 2 m/s instead (slowing for a lift or a floe) until
+//                         the next lean or speed
 //     boost 40 52         boost while the rider's x is in [40, 52)
 //     tap 2.55 640,640    a tap at 2.55 s after the scene loads, on pixel (640, 640) from the top left
 //     wait 150 2.5        on reaching x = 150, brake and hop about there for 2.5 s of game time before
@@ -22,6 +24,9 @@ struct FlightPlan {
     struct Lean {
         float fromX;    // applies from this x on
         float degrees;  // the body's z angle to hold
+        /// When set (>= 0), a speed along x in m/s to ride at instead: the pilot chooses the lean.
+        float speed = -1;
+        bool bySpeed() const { return speed >= 0; }
     };
     struct Range {
         float fromX, toX;
@@ -47,12 +52,15 @@ struct FlightPlan {
     /// Reads and parses a file. Throws engine::DataError when it cannot be read or is malformed.
     static FlightPlan Load(const std::string& path);
 
-    /// The lean target at `x`.
-    float LeanAt(float x) const;
+    /// The lean instruction in force at `x`.
+    const Lean& At(float x) const;
+    /// The lean target at `x` for a rider moving at `vx` m/s along x (a speed instruction leans back
+    /// when too fast and forward when too slow).
+    float LeanAt(float x, float vx = 0) const;
     /// Whether `x` lies in a boost range.
     bool BoostAt(float x) const;
-    /// A copy with every lean target `degrees` further and every boost range moved `metres` along x
-    /// (what the pilot's search varies).
+    /// A copy with every lean target (not the speeds) `degrees` further and every boost range moved
+    /// `metres` along x (what the pilot's search varies).
     FlightPlan Varied(float degrees, float metres) const;
     /// The plan in the format Parse reads.
     std::string Text() const;

@@ -101,7 +101,7 @@ Touches Steer(const game::PogoController& pogo, const FlightPlan& plan, bool stu
     const float x = pogo.transform().position().x;
     const float angle = Tilt(pogo);
     const float target = holdAt ? std::clamp(kHoldGain * (x - *holdAt) + kHoldDamp * body->velocity.x, -kHoldMost, kHoldMost)
-                                : plan.LeanAt(x);
+                                : plan.LeanAt(x, body->velocity.x);
     const float heading = angle + body->angularVelocity * kLookAhead;
     if (!holdAt && (plan.BoostAt(x) || stuck || (jumpWheels && WheelAhead(pogo, *body))) && pogo.boostCurrentFuel > 0 && body->velocity.y > kBoostMinVy &&
         std::fabs(angle - target) < kBoostWithin)
