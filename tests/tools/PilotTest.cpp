@@ -95,14 +95,15 @@ TEST(Pilot, JumpsTheWheelsOnPatrol) {
 }
 
 TEST(Pilot, RidesSlowlyWhereThePlanSetsASpeed) {
-    // Level34's floes drift across their cracks at walking pace: at full lean the rider overshoots them.
-    const tools::FlightPlan plan = tools::FlightPlan::Load(kData + "/proofs/Level34.plan");
+    // Level37's switch plates are pressed once by a rider slowed to their pace; at full lean it skips a
+    // plate or lands on it twice, and the laser gate beyond stays shut.
+    const tools::FlightPlan plan = tools::FlightPlan::Load(kData + "/proofs/Level37.plan");
     ASSERT_TRUE(std::any_of(plan.leans.begin(), plan.leans.end(), [](const auto& l) { return l.bySpeed(); }));
-    EXPECT_TRUE(tools::Proves(tools::Fly("Level34", plan, Options())));
+    EXPECT_TRUE(tools::Proves(tools::Fly("Level37", plan, Options())));
     tools::FlightPlan hurried = plan;
     for (auto& l : hurried.leans)
         if (l.bySpeed()) l = {l.fromX, -13};
-    const tools::Flight f = tools::Fly("Level34", hurried, Options());
+    const tools::Flight f = tools::Fly("Level37", hurried, Options());
     EXPECT_FALSE(tools::Proves(f)) << "finished in " << f.time << " s with " << f.deaths << " deaths";
 }
 

@@ -4,7 +4,7 @@
 //
 //     lean -11.5          lean target in degrees from the start (negative leans forward, to the right)
 //     lean 120 -8         a new target from x = 120 on (instructions sorted by x)
-//     speed 150 2         from x = 150 on, ride at 2 m/s instead (slowing for a lift or a floe) until
+//     speed 150 2         from x = 150 on, ride at 2 m/s instead (slowing for a switch or a floe) until
 //                         the next lean or speed
 //     boost 40 52         boost while the rider's x is in [40, 52)
 //     tap 2.55 640,640    a tap at 2.55 s after the scene loads, on pixel (640, 640) from the top left
