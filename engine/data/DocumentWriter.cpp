@@ -1,10 +1,11 @@
 #include "engine/data/DocumentWriter.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -123,9 +124,7 @@ std::string FormatNumber(double value, int decimals) {
     if (!std::isfinite(value)) return "null";
     const double scale = std::pow(10.0, decimals);
     if (std::fabs(value) * scale >= 9007199254740992.0) {  // 2^53: no fraction left to round
-        char buf[32];
-        const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr;
-        return std::string(buf, end);
+        return fmt::format("{:.0f}", value);
     }
     double r = std::round(value * scale) / scale;
     if (r == 0) r = 0;  // -0 prints as 0

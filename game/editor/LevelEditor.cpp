@@ -194,7 +194,9 @@ void LevelEditor::StepField(int direction) {
 void LevelEditor::AdjustField(float direction, bool toggle) {
     const auto fields = FieldsOfSelection();
     if (fields.empty() || !selected_) return;
-    const auto& [component, field] = fields[std::min(field_, fields.size() - 1)];
+    // Named copies, not a structured binding: Clang 14 cannot capture bindings in a lambda.
+    const std::string component = fields[std::min(field_, fields.size() - 1)].first;
+    const std::string field = fields[std::min(field_, fields.size() - 1)].second;
     engine::Object* live = engine_.Find(level_.NameOf(*selected_));
     if (!live) return;
     const Json inspected = engine::InspectObject(*live, loader_.registry());
