@@ -144,13 +144,14 @@ void BM_SandboxDrawOnly(benchmark::State& state) {
 BENCHMARK(BM_SandboxDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 // Every shipped level ridden through its whole proof, and the main menu, with every frame drawn as a
-// window draws it. The first 60 frames after the load are left out of the figures (they show what the
-// load left for the first draw: `first_ms`); the rest give the median, 95th percentile and worst draw.
+// window draws it. The first 60 frames after the load are left out of the figures; `first_ms` is the
+// first frame whole (update and draw, as a window meets it after the load), the rest give the median,
+// 95th percentile and worst draw, and the heap allocations of whole frames in the ride (C++ and SDL).
 // The proof's input plays from the load, so the ride is the committed one.
 struct LevelDrawResult {
     std::string scene;
     double median = 0, p95 = 0, max = 0, first = 0;
-    long frames = 0;
+    long frames = 0, allocs = 0;
 };
 std::vector<LevelDrawResult> levelResults;
 
@@ -172,6 +173,7 @@ float ProofSeconds(const std::string& path) {
 
 void BM_SceneDraw(benchmark::State& state, const std::string& scene, float seconds) {
     PinToOneCore();
+    CountSdlAllocations();
     const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
     const std::string proof = data + "/proofs/" + scene + ".txt";
     const std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-draw-" + std::to_string(getpid()) + ".db")).string();
@@ -194,18 +196,26 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         std::vector<double> ms;
         const int frames = static_cast<int>(seconds * 60);
         ms.reserve(static_cast<size_t>(frames));
+        long allocs = 0, sdlAllocs = 0;
         for (auto _ : state) {
             ms.clear();
             for (int i = 0; i < frames; ++i) {
+                const long a0 = bench::allocations.load(), s0 = sdlAllocations.load();
+                const auto f0 = std::chrono::steady_clock::now();
                 rt.engine.Frame(1.0f / 60);
-                auto t0 = std::chrono::steady_clock::now();
+                const auto t0 = std::chrono::steady_clock::now();
                 rt.render().RenderFrame(rt.engine);
-                const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                if (i == 0) result.first = d;
-                if (i >= kWarmFrames) ms.push_back(d);
+                const auto t1 = std::chrono::steady_clock::now();
+                const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
+                if (i < kWarmFrames) continue;
+                ms.push_back(d);
+                allocs += bench::allocations.load() - a0;
+                sdlAllocs += sdlAllocations.load() - s0;
             }
         }
-        Report(state, ms, 0, 0, static_cast<long>(ms.size()), rt.render());
+        Report(state, ms, allocs, sdlAllocs, static_cast<long>(ms.size()), rt.render());
+        result.allocs = allocs;
         state.counters["first_ms"] = result.first;
         result.median = ms[ms.size() / 2];
         result.p95 = ms[ms.size() * 95 / 100];
@@ -249,12 +259,12 @@ void RegisterSceneDraws() {
 void PrintLevelTable() {
     if (levelResults.empty()) return;
     std::printf("\nSoftware path at 1280x720, one core (budget: median <= 2.5 ms, p95 <= 4 ms)\n");
-    std::printf("%-12s %7s %9s %8s %8s %8s  %s\n", "scene", "frames", "median", "p95", "max", "first", "verdict");
+    std::printf("%-12s %7s %9s %8s %8s %11s %7s  %s\n", "scene", "frames", "median", "p95", "max", "first frame", "allocs", "verdict");
     int over = 0;
     for (const LevelDrawResult& r : levelResults) {
         const bool ok = r.median <= 2.5 && r.p95 <= 4.0;
         over += !ok;
-        std::printf("%-12s %7ld %6.2f ms %5.2f ms %5.2f ms %5.2f ms  %s\n", r.scene.c_str(), r.frames, r.median, r.p95, r.max, r.first,
+        std::printf("%-12s %7ld %6.2f ms %5.2f ms %5.2f ms %8.2f ms %7ld  %s\n", r.scene.c_str(), r.frames, r.median, r.p95, r.max, r.first, r.allocs,
                     ok ? "OK" : "OVER BUDGET");
     }
     std::printf("%d of %zu scenes within budget\n", static_cast<int>(levelResults.size()) - over, levelResults.size());

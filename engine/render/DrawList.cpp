@@ -231,7 +231,9 @@ void DrawList::RasterMesh(std::span<const Vec2> points, std::span<const int> tri
 
 namespace {
 
-uint8_t Level(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+// Rounded to the nearest level (v is never negative once clamped, so adding a half and truncating is
+// lround without its library call, which the span loops would pay per channel).
+uint8_t Level(float v) { return static_cast<uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 255.0f) + 0.5f)); }
 uint8_t Channel(const Rgba8& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
 
 }  // namespace
@@ -325,10 +327,18 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
     std::sort(active_.begin(), active_.end(), [](const Crossing& x, const Crossing& y) { return x.r0 < y.r0; });
     live_.clear();
     size_t next = 0;
+    int liveUntil = cy1;  // the first row at which an edge in live_ ends
     for (int r = cy0; r < cy1; ++r) {
         const float yc = static_cast<float>(r) + 0.5f;
-        while (next < active_.size() && active_[next].r0 <= r) live_.push_back(&active_[next++]);
-        std::erase_if(live_, [r](const Crossing* c) { return c->r1 <= r; });
+        for (; next < active_.size() && active_[next].r0 <= r; ++next) {
+            live_.push_back(&active_[next]);
+            liveUntil = std::min(liveUntil, active_[next].r1);
+        }
+        if (r >= liveUntil) {
+            std::erase_if(live_, [r](const Crossing* c) { return c->r1 <= r; });
+            liveUntil = cy1;
+            for (const Crossing* c : live_) liveUntil = std::min(liveUntil, c->r1);
+        }
         if (live_.empty() && next == active_.size()) break;
         hits_.clear();
         for (const Crossing* c : live_) hits_.push_back({c->x0 + (yc - c->y0) * c->slope, c});
