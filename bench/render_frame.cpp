@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -192,6 +193,8 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         engine::Runtime rt(o, game::RegisterGameComponents);
         rt.engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
         rt.render().SetMode(engine::RenderModule::Mode::ScreenshotsOnly);
+        // A window prepares the first draw during the load; SPRINGLINE_BENCH_NO_PREPARE=1 shows the cost without.
+        rt.render().SetPrepareOnLoad(std::getenv("SPRINGLINE_BENCH_NO_PREPARE") == nullptr);
         rt.engine.LoadSceneNow(scene);
         std::vector<double> ms;
         const int frames = static_cast<int>(seconds * 60);
