@@ -200,6 +200,9 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         const int frames = static_cast<int>(seconds * 60);
         ms.reserve(static_cast<size_t>(frames));
         long allocs = 0, sdlAllocs = 0;
+        // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms), to find the costly moments.
+        const char* tracePath = std::getenv("SPRINGLINE_BENCH_TRACE");
+        std::FILE* trace = tracePath ? std::fopen(tracePath, "a") : nullptr;
         for (auto _ : state) {
             ms.clear();
             for (int i = 0; i < frames; ++i) {
@@ -212,11 +215,13 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
                 const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
                 if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
                 if (i < kWarmFrames) continue;
+                if (trace) std::fprintf(trace, "%s %.4f %.3f\n", scene.c_str(), rt.engine.time.unscaledTime, d);
                 ms.push_back(d);
                 allocs += bench::allocations.load() - a0;
                 sdlAllocs += sdlAllocations.load() - s0;
             }
         }
+        if (trace) std::fclose(trace);
         Report(state, ms, allocs, sdlAllocs, static_cast<long>(ms.size()), rt.render());
         result.allocs = allocs;
         state.counters["first_ms"] = result.first;
