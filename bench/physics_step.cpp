@@ -7,7 +7,8 @@
 //   module   Physics2D::OnFixedStep: set-up of changed bodies, the step, pose write-back, reports
 //   frame    a whole headless Engine::Frame holding one fixed step (all component hooks too)
 // Google Benchmark reports each case; then the three take turns for 21 rounds and the medians give the
-// microseconds per step and the engine / raw ratios printed last. Target: module <= 1.3 x raw.
+// microseconds per step and the engine / raw ratios printed last. Then the same for Level20 mid-ride
+// against a plain Box2D copy of its world. Target: module <= 1.3 x raw.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -16,9 +17,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <filesystem>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -26,7 +32,14 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/Runtime.h"
+#include "engine/input/InputScript.h"
+#include "engine/sdk/FakeSdks.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/core/GameDataTarvo.h"
 
 namespace {
 
@@ -333,7 +346,155 @@ Interleaved MeasureInterleaved(int rounds) {
     return {median(raw), median(module), median(frame)};
 }
 
+// --- A shipped level's world ------------------------------------------------------------------------
+
+// Level20 loaded in the game's runtime and ridden along its proof for a while, so its bodies, colliders,
+// joints and the rider are as a player meets them mid-level.
+struct LevelWorld {
+    static constexpr const char* kLevel = "Level20";
+    static constexpr float kRideSeconds = 15;
+    std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-physics-" + std::to_string(getpid()) + ".db")).string();
+    engine::KeyValueStore store{save};
+    std::unique_ptr<engine::Runtime> rt;
+
+    LevelWorld() {
+        game::GameDataTarvo::UseStore(&store);
+        const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
+        engine::RuntimeOptions o;
+        o.dataDir = data;
+        o.input.source = engine::InputModule::Source::Script;
+        o.input.script = engine::InputScript::Load(data + "/proofs/" + kLevel + ".txt");
+        rt = std::make_unique<engine::Runtime>(o, game::RegisterGameComponents);
+        rt->engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
+        rt->engine.LoadSceneNow(kLevel);
+        for (int i = 0; i < static_cast<int>(kRideSeconds * 60); ++i) rt->engine.Frame(1.0f / 60);
+    }
+    ~LevelWorld() {
+        rt.reset();
+        game::GameDataTarvo::UseStore(nullptr);
+        std::filesystem::remove(save);
+    }
+    b2World& world() { return engine::PhysicsWorldAccess::World(rt->physics()); }
+    void ModuleStep() { engine::PhysicsWorldAccess::StepWithoutDelivery(rt->physics(), kDt); }
+    void FrameStep() { rt->engine.Frame(kDt); }
+};
+
+// The same world built with plain Box2D calls: every body, fixture and joint copied as they stand.
+struct RawCopy {
+    b2World world{b2Vec2(0, -9.81f)};
+
+    explicit RawCopy(b2World& from) {
+        world.SetGravity(from.GetGravity());
+        std::unordered_map<const b2Body*, b2Body*> bodies;
+        for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef d;
+            d.type = b->GetType();
+            d.position = b->GetPosition();
+            d.angle = b->GetAngle();
+            d.linearVelocity = b->GetLinearVelocity();
+            d.angularVelocity = b->GetAngularVelocity();
+            d.linearDamping = b->GetLinearDamping();
+            d.angularDamping = b->GetAngularDamping();
+            d.gravityScale = b->GetGravityScale();
+            d.fixedRotation = b->IsFixedRotation();
+            d.bullet = b->IsBullet();
+            d.awake = b->IsAwake();
+            d.enabled = b->IsEnabled();
+            d.allowSleep = b->IsSleepingAllowed();
+            b2Body* copy = world.CreateBody(&d);
+            bodies[b] = copy;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.restitutionThreshold = f->GetRestitutionThreshold();
+                fd.density = f->GetDensity();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                b2ChainShape chain;
+                const b2Shape* shape = f->GetShape();
+                if (shape->GetType() == b2Shape::e_chain) {
+                    const auto* c = static_cast<const b2ChainShape*>(shape);
+                    chain.CreateChain(c->m_vertices, c->m_count, c->m_prevVertex, c->m_nextVertex);
+                    fd.shape = &chain;
+                } else {
+                    fd.shape = shape;  // circles, polygons and edges are plain values; CreateFixture copies them
+                }
+                copy->CreateFixture(&fd);
+            }
+            if (d.type == b2_dynamicBody) {
+                b2MassData md;
+                b->GetMassData(&md);
+                copy->SetMassData(&md);
+            }
+        }
+        for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() != e_distanceJoint) continue;
+            const auto* dj = static_cast<const b2DistanceJoint*>(j);
+            b2DistanceJointDef def;
+            def.bodyA = bodies[j->GetBodyA()];
+            def.bodyB = bodies[j->GetBodyB()];
+            def.localAnchorA = dj->GetLocalAnchorA();
+            def.localAnchorB = dj->GetLocalAnchorB();
+            def.length = dj->GetLength();
+            def.minLength = dj->GetMinLength();
+            def.maxLength = dj->GetMaxLength();
+            def.stiffness = dj->GetStiffness();
+            def.damping = dj->GetDamping();
+            def.collideConnected = j->GetCollideConnected();
+            world.CreateJoint(&def);
+        }
+    }
+    void Step() { world.Step(kDt, 8, 3); }
+};
+
+// Medians over interleaved rounds on fresh copies of the level: raw Box2D; the engine's physics module
+// with events collected but not handed out (nothing of the game runs, so both worlds move alike); and
+// whole game frames (the rider's controller, the level and every other component, events delivered).
+void MeasureLevel(int rounds) {
+    std::vector<double> raw, module, frame;
+    int bodies = 0, fixtures = 0, joints = 0;
+    auto episode = [](auto step) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) step();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kSteps;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        {
+            LevelWorld level;
+            RawCopy copy(level.world());
+            if (r == 0) {
+                for (b2Body* b = copy.world.GetBodyList(); b; b = b->GetNext(), ++bodies)
+                    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+                joints = copy.world.GetJointCount();
+            }
+            raw.push_back(episode([&] { copy.Step(); }));
+            module.push_back(episode([&] { level.ModuleStep(); }));
+        }
+        {
+            LevelWorld level;
+            frame.push_back(episode([&] { level.FrameStep(); }));
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double mr = median(raw), mm = median(module), mf = median(frame);
+    std::printf("\n%s mid-ride (%d bodies, %d fixtures, %d joints), microseconds per step (median of %d interleaved %d-step runs):\n",
+                LevelWorld::kLevel, bodies, fixtures, joints, rounds, kSteps);
+    std::printf("  raw Box2D           %8.2f\n", mr * 1e6);
+    std::printf("  engine Physics2D    %8.2f   ratio %.2f (target <= 1.30)\n", mm * 1e6, mm / mr);
+    std::printf("  game frame          %8.2f   ratio %.2f\n", mf * 1e6, mf / mr);
+}
+
 int main(int argc, char** argv) {
+    // --level ROUNDS: only the shipped level's measurement (for profilers: set ROUNDS to 1).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--level") {
+            MeasureLevel(std::max(1, std::atoi(argv[i + 1])));
+            return 0;
+        }
     if (!CheckWorlds()) {
         std::printf("the benchmark world does not behave like a level\n");
         return 1;
@@ -348,5 +509,6 @@ int main(int argc, char** argv) {
     std::printf("  raw Box2D           %8.2f\n", m.raw * 1e6);
     std::printf("  engine Physics2D    %8.2f   ratio %.2f (target <= 1.30)\n", m.module * 1e6, m.module / m.raw);
     std::printf("  engine whole frame  %8.2f   ratio %.2f\n", m.frame * 1e6, m.frame / m.raw);
+    MeasureLevel(11);
     return 0;
 }

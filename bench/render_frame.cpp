@@ -1,5 +1,6 @@
-// Software-rendered frame cost of the sandbox scene (every renderer, each UI control, particles, a light,
-// a fog background) at 1280x720 on one core, with the HUD clock text changing every frame.
+// Software-rendered frame cost at 1280x720 on one core: the sandbox scene (every renderer, each UI
+// control, particles, a light, a fog background) with the HUD clock text changing every frame, and every
+// shipped level ridden through its proof and the main menu, closing with a table of them all.
 // Targets: median at most 2.5 ms and 95th percentile at most 4 ms per frame; no heap allocation per
 // frame in steady state (C++ allocations and SDL's own, counted separately).
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -142,46 +144,148 @@ void BM_SandboxDrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SandboxDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
-// A shipped level drawn at a busy moment of its proof: the rider mid-ride with the chapter's backdrop,
-// tracks, objects and HUD in view. The proof is played up to `at` seconds, then each timed frame draws
-// while the ride goes on.
-void BM_LevelDraw(benchmark::State& state, const char* level, float at) {
+// Every shipped level ridden through its whole proof, and the main menu, with every frame drawn as a
+// window draws it. The first 60 frames after the load are left out of the figures; `first_ms` is the
+// first frame whole (update and draw, as a window meets it after the load), the rest give the median,
+// 95th percentile and worst draw, and the heap allocations of whole frames in the ride (C++ and SDL).
+// The proof's input plays from the load, so the ride is the committed one.
+struct LevelDrawResult {
+    std::string scene;
+    double median = 0, p95 = 0, max = 0, first = 0;
+    long frames = 0, allocs = 0;
+};
+std::vector<LevelDrawResult> levelResults;
+
+constexpr int kWarmFrames = 60;
+
+// The proof's length in seconds: its last line's time (0 without a proof).
+float ProofSeconds(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    float last = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        float t;
+        if (line[0] != '#' && std::sscanf(line, "%f", &t) == 1) last = t;
+    }
+    std::fclose(f);
+    return last;
+}
+
+void BM_SceneDraw(benchmark::State& state, const std::string& scene, float seconds) {
     PinToOneCore();
+    CountSdlAllocations();
     const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
+    const std::string proof = data + "/proofs/" + scene + ".txt";
     const std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-draw-" + std::to_string(getpid()) + ".db")).string();
-    engine::KeyValueStore store(save);
-    game::GameDataTarvo::UseStore(&store);
+    LevelDrawResult result;
+    result.scene = scene;
     {
+        engine::KeyValueStore store(save);
+        game::GameDataTarvo::UseStore(&store);
         engine::RuntimeOptions o;
         o.dataDir = data;
         o.offscreenPicture = true;
-        o.input.source = engine::InputModule::Source::Script;
-        o.input.script = engine::InputScript::Load(data + "/proofs/" + level + ".txt");
+        if (std::filesystem::exists(proof)) {
+            o.input.source = engine::InputModule::Source::Script;
+            o.input.script = engine::InputScript::Load(proof);
+        }
         engine::Runtime rt(o, game::RegisterGameComponents);
         rt.engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
         rt.render().SetMode(engine::RenderModule::Mode::ScreenshotsOnly);
-        rt.engine.LoadSceneNow(level);
-        for (int i = 0; i < static_cast<int>(at * 60); ++i) rt.engine.Frame(1.0f / 60);
+        // A window prepares the first draw during the load; SPRINGLINE_BENCH_NO_PREPARE=1 shows the cost without.
+        rt.render().SetPrepareOnLoad(std::getenv("SPRINGLINE_BENCH_NO_PREPARE") == nullptr);
+        rt.engine.LoadSceneNow(scene);
         std::vector<double> ms;
-        long frames = 0;
+        const int frames = static_cast<int>(seconds * 60);
+        ms.reserve(static_cast<size_t>(frames));
+        long allocs = 0, sdlAllocs = 0;
+        // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms), to find the costly moments.
+        const char* tracePath = std::getenv("SPRINGLINE_BENCH_TRACE");
+        std::FILE* trace = tracePath ? std::fopen(tracePath, "a") : nullptr;
         for (auto _ : state) {
-            state.PauseTiming();
-            rt.engine.Frame(1.0f / 60);
-            state.ResumeTiming();
-            auto t0 = std::chrono::steady_clock::now();
-            rt.render().RenderFrame(rt.engine);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            ++frames;
+            ms.clear();
+            for (int i = 0; i < frames; ++i) {
+                const long a0 = bench::allocations.load(), s0 = sdlAllocations.load();
+                const auto f0 = std::chrono::steady_clock::now();
+                rt.engine.Frame(1.0f / 60);
+                const auto t0 = std::chrono::steady_clock::now();
+                rt.render().RenderFrame(rt.engine);
+                const auto t1 = std::chrono::steady_clock::now();
+                const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
+                if (i < kWarmFrames) continue;
+                if (trace) std::fprintf(trace, "%s %.4f %.3f\n", scene.c_str(), rt.engine.time.unscaledTime, d);
+                ms.push_back(d);
+                allocs += bench::allocations.load() - a0;
+                sdlAllocs += sdlAllocations.load() - s0;
+            }
         }
-        Report(state, ms, 0, 0, frames, rt.render());
+        if (trace) std::fclose(trace);
+        Report(state, ms, allocs, sdlAllocs, static_cast<long>(ms.size()), rt.render());
+        result.allocs = allocs;
+        state.counters["first_ms"] = result.first;
+        result.median = ms[ms.size() / 2];
+        result.p95 = ms[ms.size() * 95 / 100];
+        result.max = ms.back();
+        result.frames = static_cast<long>(ms.size());
     }
     game::GameDataTarvo::UseStore(nullptr);
     std::filesystem::remove(save);
+    levelResults.push_back(result);
 }
-BENCHMARK_CAPTURE(BM_LevelDraw, Level8, "Level8", 20.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK_CAPTURE(BM_LevelDraw, Level11, "Level11", 12.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK_CAPTURE(BM_LevelDraw, Level20, "Level20", 30.0f)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The scenes of the build list that a player rides (those with a proof), and the main menu.
+void RegisterSceneDraws() {
+    const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
+    std::vector<std::string> scenes;
+    if (std::FILE* f = std::fopen((data + "/build.json").c_str(), "r")) {
+        char buf[256];
+        std::string text;
+        while (size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+        std::fclose(f);
+        for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+            const size_t close = text.find('"', at + 1);
+            if (close == std::string::npos) break;
+            scenes.push_back(text.substr(at + 1, close - at - 1));
+            at = close;
+        }
+    }
+    auto add = [](const std::string& scene, float seconds) {
+        benchmark::RegisterBenchmark(("BM_SceneDraw/" + scene).c_str(), [scene, seconds](benchmark::State& s) { BM_SceneDraw(s, scene, seconds); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    };
+    add("MainMenu", 12);
+    for (const std::string& scene : scenes) {
+        const float seconds = ProofSeconds(data + "/proofs/" + scene + ".txt");
+        if (seconds > 0) add(scene, seconds);
+    }
+}
+
+// The closing table: every scene against the budget.
+void PrintLevelTable() {
+    if (levelResults.empty()) return;
+    std::printf("\nSoftware path at 1280x720, one core (budget: median <= 2.5 ms, p95 <= 4 ms)\n");
+    std::printf("%-12s %7s %9s %8s %8s %11s %7s  %s\n", "scene", "frames", "median", "p95", "max", "first frame", "allocs", "verdict");
+    int over = 0;
+    for (const LevelDrawResult& r : levelResults) {
+        const bool ok = r.median <= 2.5 && r.p95 <= 4.0;
+        over += !ok;
+        std::printf("%-12s %7ld %6.2f ms %5.2f ms %5.2f ms %8.2f ms %7ld  %s\n", r.scene.c_str(), r.frames, r.median, r.p95, r.max, r.first, r.allocs,
+                    ok ? "OK" : "OVER BUDGET");
+    }
+    std::printf("%d of %zu scenes within budget\n", static_cast<int>(levelResults.size()) - over, levelResults.size());
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterSceneDraws();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    PrintLevelTable();
+    benchmark::Shutdown();
+    return 0;
+}

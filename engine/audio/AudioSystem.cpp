@@ -1,7 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,7 @@ AudioSystem::AudioSystem(Output output) : mixer_(std::make_shared<AudioMixer>())
 
 AudioSystem::~AudioSystem() {
     if (device_) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(deviceId_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     voices_.StopAll();
@@ -36,19 +34,27 @@ bool AudioSystem::OpenDevice() {
         Log::Warning("audio: no sound system ({}); sounds are tracked but not heard", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        Log::Warning("audio: cannot open the sound device ({}); sounds are tracked but not heard", Mix_GetError());
+    // Plain SDL audio: the voices are mixed here, so a mixing library (and the dozens of codec and
+    // synthesiser libraries it loads at start-up) is not needed.
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBlockFrames;
+    want.callback = &AudioSystem::Callback;
+    want.userdata = this;
+    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (deviceId_ == 0) {
+        Log::Warning("audio: cannot open the sound device ({}); sounds are tracked but not heard", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    const int rate = have.freq, channels = have.channels;
+    const SDL_AudioFormat format = have.format;
     if ((format != AUDIO_F32SYS && format != AUDIO_S16SYS) || channels < 1) {
         Log::Warning("audio: the device offers format {:#x} with {} channels, which the mixer cannot fill; sounds are not heard",
                      format, channels);
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(deviceId_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -56,7 +62,7 @@ bool AudioSystem::OpenDevice() {
     deviceChannels_ = channels;
     voices_.SetOutputRate(rate);
     scratch_.assign(2 * kBlockFrames, 0.0f);
-    Mix_HookMusic(&AudioSystem::Callback, this);
+    SDL_PauseAudioDevice(deviceId_, 0);
     Log::Info("audio: device open at {} Hz, {} channel(s)", rate, channels);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The audio module: plays AudioSources' clips through the mixer. With Output::Device it opens the sound
-// device through SDL_mixer (window mode); with Output::None (headless runs and tests) there is no device
+// sound device through SDL (window mode); with Output::None (headless runs and tests) there is no device
 // and voices move on with the frame's real time, so what plays, for how long, is known the same way.
 // Every play is recorded, so a test can ask whether "bounce" was played and at what pitch.
 //
@@ -106,6 +106,7 @@ private:
     size_t historyNext_ = 0, historySize_ = 0;
     std::map<std::string, int, std::less<>> counts_;
     bool device_ = false;
+    uint32_t deviceId_ = 0;  // SDL's audio device
     int deviceChannels_ = 2;
     bool deviceFloat_ = true;
     std::vector<float> scratch_;  // audio thread: one block of stereo floats

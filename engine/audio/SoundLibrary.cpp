@@ -369,7 +369,10 @@ std::vector<float> SoundLibrary::Render(const Sound& s, int rate) {
 std::shared_ptr<AudioClip> SoundLibrary::Synthesize(std::string_view name) const {
     const Sound* s = Find(name);
     if (!s) return nullptr;
-    return std::make_shared<AudioClip>(s->name, sampleRate_, Render(*s, sampleRate_));
+    // Rendered when first played: a scene names many sounds and plays few of them early.
+    return std::make_shared<AudioClip>(s->name, sampleRate_, std::function<std::vector<float>()>([sound = *s, rate = sampleRate_] {
+                                           return Render(sound, rate);
+                                       }));
 }
 
 }  // namespace engine

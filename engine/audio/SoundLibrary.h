@@ -105,7 +105,8 @@ public:
     const Sound* Find(std::string_view name) const;
     int sampleRate() const { return sampleRate_; }
 
-    /// The clip of a described sound, or nullptr for an unknown name.
+    /// The clip of a described sound, or nullptr for an unknown name. Its samples are rendered the first
+    /// time they are needed (a scene load resolves every sound it names; few play early).
     std::shared_ptr<AudioClip> Synthesize(std::string_view name) const;
     /// The samples of `sound` at `sampleRate`.
     static std::vector<float> Render(const Sound& sound, int sampleRate);

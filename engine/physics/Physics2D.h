@@ -90,6 +90,7 @@ private:
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class SpringJoint2D;
+    friend struct PhysicsWorldAccess;  // PhysicsWorld.h: the Box2D world, for benchmarks against it
     struct Impl;
 
     void Add(Rigidbody2D& rb);

@@ -218,4 +218,21 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     void RemoveBody(BodyRecord& r);          // PhysicsBodies.cpp
 };
 
+/// The Box2D world behind a module, for benchmarks that compare its step with plain Box2D's.
+struct PhysicsWorldAccess {
+    static b2World& World(Physics2D& physics) { return physics.impl_->world; }
+    /// One fixed step with all of the module's own work (set-up, the step, write-back, pairing and
+    /// event collection) but no delivery: what receivers do with events is the game's cost, not its.
+    static void StepWithoutDelivery(Physics2D& physics, float dt) {
+        Physics2D::Impl& w = *physics.impl_;
+        w.Sync();
+        ++w.stepIndex;
+        w.world.Step(dt, physics.velocityIterations, physics.positionIterations);
+        w.WriteBack();
+        w.CollectEvents();
+        w.events.clear();
+        w.DropQuietPairs();
+    }
+};
+
 }  // namespace engine

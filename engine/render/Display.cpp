@@ -118,6 +118,47 @@ struct Display::Impl {
         return u.texture;
     }
 
+    // The surface the software renderer draws into (the headless picture or the window's), when its
+    // pixels can be written directly: 32 bits per pixel and no lock needed.
+    SDL_Surface* DirectTarget() const {
+        if (!software) return nullptr;
+        SDL_Surface* s = surface ? surface : (window ? SDL_GetWindowSurface(window) : nullptr);
+        if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+        return s;
+    }
+
+    // Opaque rectangles written straight into the software target. SDL costs about a microsecond of
+    // bookkeeping per fill call, and shaded meshes come as thousands of small rectangles of changing
+    // colour, so it would spend more on the calls than on the pixels. Queued SDL drawing is finished
+    // first, so the order of the frame is kept.
+    void FillRectsDirect(SDL_Surface* target, const SDL_Vertex* v, uint32_t count, const ClipRect* clip) {
+        SDL_RenderFlush(renderer);
+        int cx0 = 0, cy0 = 0, cx1 = target->w, cy1 = target->h;
+        if (clip) {
+            cx0 = std::max(cx0, clip->x);
+            cy0 = std::max(cy0, clip->y);
+            cx1 = std::min(cx1, clip->x + clip->w);
+            cy1 = std::min(cy1, clip->y + clip->h);
+        }
+        auto* pixels = static_cast<uint8_t*>(target->pixels);
+        SDL_Color last = v[0].color;
+        uint32_t value = SDL_MapRGBA(target->format, last.r, last.g, last.b, last.a);
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_Color c = v[i].color;
+            if (c.r != last.r || c.g != last.g || c.b != last.b || c.a != last.a) {
+                last = c;
+                value = SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a);
+            }
+            // Whole-pixel corners, truncated as SDL truncates them.
+            const int x0 = std::max(cx0, static_cast<int>(v[i].position.x)), y0 = std::max(cy0, static_cast<int>(v[i].position.y));
+            const int x1 = std::min(cx1, static_cast<int>(v[i + 2].position.x)), y1 = std::min(cy1, static_cast<int>(v[i + 2].position.y));
+            for (int y = y0; y < y1; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * target->pitch);
+                std::fill(row + x0, row + std::max(x0, x1), value);
+            }
+        }
+    }
+
     void FillRects(const SDL_Vertex* v, uint32_t count) {
         rects.clear();
         SDL_Color current = v[0].color;
@@ -393,7 +434,9 @@ void Display::Submit(const DrawList& list) {
         if (!tex && !cmd.hasTriangles) {
             // Plain rectangles only (four vertices each): SDL fills these far faster as rectangles than
             // through its geometry path. Runs of one colour go in one call.
-            m.FillRects(v, cmd.vertexCount);
+            SDL_Surface* direct = mode == SDL_BLENDMODE_NONE ? m.DirectTarget() : nullptr;
+            if (direct) m.FillRectsDirect(direct, v, cmd.vertexCount, cmd.clipped ? &cmd.clip : nullptr);
+            else m.FillRects(v, cmd.vertexCount);
         } else if (m.software && cmd.texture && !cmd.hasTriangles && cmd.variant != 0) {
             m.DrawTexturedRects(*cmd.texture, tex, v, cmd.vertexCount, mode);
         } else if (SDL_RenderGeometry(m.renderer, tex, v, static_cast<int>(cmd.vertexCount), idx.data() + cmd.firstIndex,

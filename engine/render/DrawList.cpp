@@ -203,10 +203,19 @@ void DrawList::AddTiledRect(float x0, float y0, float x1, float y1, const Vec2& 
 }
 
 void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> triangles, Rgba8 color) {
+    RasterMesh(points, triangles, {}, color);
+}
+
+void DrawList::AddShadedMesh(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors) {
+    RasterMesh(points, triangles, colors, Rgba8{});
+}
+
+void DrawList::RasterMesh(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color) {
+    const bool shaded = !colors.empty();
     if (!snap_) {
         uint32_t base = 0;
         for (size_t i = 0; i < points.size(); ++i) {
-            uint32_t id = AddVertex(points[i], color, {0, 0});
+            uint32_t id = AddVertex(points[i], shaded ? colors[i] : color, {0, 0});
             if (i == 0) base = id;
         }
         for (size_t t = 0; t + 2 < triangles.size(); t += 3)
@@ -216,12 +225,185 @@ void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> tr
     int cx0, cy0, cx1, cy1;
     VisibleArea(cx0, cy0, cx1, cy1);
     spans_.clear();
+    if (!OutlineSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1)) TriangleSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1);
+    MergeSpans(cy0, cy1);
+}
+
+namespace {
+
+// Rounded to the nearest level (v is never negative once clamped, so adding a half and truncating is
+// lround without its library call, which the span loops would pay per channel).
+uint8_t Level(float v) { return static_cast<uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 255.0f) + 0.5f)); }
+uint8_t Channel(const Rgba8& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
+
+}  // namespace
+
+void DrawList::PushRun(int row, int x0, int x1, const float left[4], const float right[4]) {
+    // The colour runs linearly from `left` at x0's pixel centre to `right` at the last pixel's; the row
+    // is cut where a channel steps to its next level.
+    const Rgba8 ql{Level(left[0]), Level(left[1]), Level(left[2]), Level(left[3])};
+    const Rgba8 qr{Level(right[0]), Level(right[1]), Level(right[2]), Level(right[3])};
+    if (ql == qr || x1 - x0 == 1) {
+        spans_.push_back({row, x0, x1, ql});
+        return;
+    }
+    int steps = 0;
+    for (int k = 0; k < 4; ++k) steps = std::max(steps, std::abs(int(Channel(ql, k)) - int(Channel(qr, k))));
+    const int pieces = std::min(steps + 1, x1 - x0);
+    const float span = static_cast<float>(std::max(1, x1 - x0 - 1));
+    for (int i = 0; i < pieces; ++i) {
+        const int a = x0 + (x1 - x0) * i / pieces, b = x0 + (x1 - x0) * (i + 1) / pieces;
+        const float t = (0.5f * static_cast<float>(a + b - 1) - static_cast<float>(x0)) / span;
+        spans_.push_back({row, a, b,
+                          Rgba8{Level(left[0] + (right[0] - left[0]) * t), Level(left[1] + (right[1] - left[1]) * t),
+                                Level(left[2] + (right[2] - left[2]) * t), Level(left[3] + (right[3] - left[3]) * t)}});
+    }
+}
+
+bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color,
+                            int cx0, int cy0, int cx1, int cy1) {
+    // A mesh is the union of its triangles: turned all the same way, their edges filled by the non-zero
+    // rule give exactly the pixels the triangles cover, and an edge two triangles share (once each way)
+    // cancels. What is left is the outline, so each row costs its few crossings instead of one span
+    // per triangle (a long ground outline triangulates into tall slivers that cross every row).
+    const bool shaded = !colors.empty();
+    edges_.clear();
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        const Vec2 e1 = points[static_cast<size_t>(b)] - points[static_cast<size_t>(a)];
+        const Vec2 e2 = points[static_cast<size_t>(c)] - points[static_cast<size_t>(a)];
+        const float area = e1.x * e2.y - e1.y * e2.x;
+        if (area == 0) continue;
+        if (area < 0) std::swap(b, c);
+        for (auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+            edges_.push_back({std::min(from, to), std::max(from, to), from < to ? 1 : -1});
+    }
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& x, const Edge& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    size_t kept = 0;
+    for (size_t i = 0; i < edges_.size();) {
+        Edge e = edges_[i++];
+        while (i < edges_.size() && edges_[i].a == e.a && edges_[i].b == e.b) e.winding += edges_[i++].winding;
+        if (e.winding != 0) edges_[kept++] = e;
+    }
+    edges_.resize(kept);
+    if (shaded) {
+        // Colours blend along the outline and across each row; a vertex inside the outline would carry a
+        // colour that this cannot show, so such meshes go triangle by triangle.
+        onOutline_.assign(points.size(), 0);
+        for (const Edge& e : edges_) onOutline_[static_cast<size_t>(e.a)] = onOutline_[static_cast<size_t>(e.b)] = 1;
+        for (size_t t = 0; t < triangles.size(); ++t)
+            if (!onOutline_[static_cast<size_t>(triangles[t])]) return false;
+    }
+    if (cy1 <= cy0) return true;
+    active_.clear();
+    for (const Edge& e : edges_) {
+        Vec2 p = points[static_cast<size_t>(e.a)], q = points[static_cast<size_t>(e.b)];
+        int w = e.winding;
+        int ca = e.a, cb = e.b;
+        if (p.y == q.y) continue;
+        if (q.y < p.y) {
+            std::swap(p, q);
+            std::swap(ca, cb);
+            w = -w;
+        }
+        const int r0 = std::max(cy0, static_cast<int>(std::ceil(p.y - 0.5f)));
+        const int r1 = std::min(cy1, static_cast<int>(std::ceil(q.y - 0.5f)));
+        if (r1 <= r0) continue;
+        Crossing c;
+        c.r0 = r0;
+        c.r1 = r1;
+        c.winding = w;
+        c.x0 = p.x;
+        c.y0 = p.y;
+        c.slope = (q.x - p.x) / (q.y - p.y);
+        const Rgba8 from = shaded ? colors[static_cast<size_t>(ca)] : color, to = shaded ? colors[static_cast<size_t>(cb)] : color;
+        for (int k = 0; k < 4; ++k) {
+            c.c0[k] = Channel(from, k);
+            c.dc[k] = (static_cast<float>(Channel(to, k)) - c.c0[k]) / (q.y - p.y);
+        }
+        active_.push_back(c);
+    }
+    // Per row: the x where each crossing edge passes the pixel centres, sorted, walked with the winding.
+    std::sort(active_.begin(), active_.end(), [](const Crossing& x, const Crossing& y) { return x.r0 < y.r0; });
+    live_.clear();
+    size_t next = 0;
+    int liveUntil = cy1;  // the first row at which an edge in live_ ends
+    for (int r = cy0; r < cy1; ++r) {
+        const float yc = static_cast<float>(r) + 0.5f;
+        for (; next < active_.size() && active_[next].r0 <= r; ++next) {
+            live_.push_back(&active_[next]);
+            liveUntil = std::min(liveUntil, active_[next].r1);
+        }
+        if (r >= liveUntil) {
+            std::erase_if(live_, [r](const Crossing* c) { return c->r1 <= r; });
+            liveUntil = cy1;
+            for (const Crossing* c : live_) liveUntil = std::min(liveUntil, c->r1);
+        }
+        if (live_.empty() && next == active_.size()) break;
+        hits_.clear();
+        for (const Crossing* c : live_) hits_.push_back({c->x0 + (yc - c->y0) * c->slope, c});
+        if (hits_.empty()) continue;
+        std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) { return x.x < y.x; });
+        int winding = 0;
+        for (size_t i = 0; i + 1 < hits_.size(); ++i) {
+            winding += hits_[i].edge->winding;
+            if (winding == 0) continue;
+            const int x0 = std::max(cx0, static_cast<int>(std::ceil(hits_[i].x - 0.5f)));
+            const int x1 = std::min(cx1, static_cast<int>(std::ceil(hits_[i + 1].x - 0.5f)));
+            if (x1 <= x0) continue;
+            if (!shaded) {
+                spans_.push_back({r, x0, x1, color});
+                continue;
+            }
+            // Colours where the row meets the two edges, then carried to the first and last pixel centres.
+            float lc[4], rc[4], left[4], right[4];
+            const Crossing& le = *hits_[i].edge;
+            const Crossing& re = *hits_[i + 1].edge;
+            for (int k = 0; k < 4; ++k) {
+                lc[k] = le.c0[k] + le.dc[k] * (yc - le.y0);
+                rc[k] = re.c0[k] + re.dc[k] * (yc - re.y0);
+            }
+            const float width = hits_[i + 1].x - hits_[i].x;
+            const float t0 = width > 0 ? (static_cast<float>(x0) + 0.5f - hits_[i].x) / width : 0;
+            const float t1 = width > 0 ? (static_cast<float>(x1) - 0.5f - hits_[i].x) / width : 0;
+            for (int k = 0; k < 4; ++k) {
+                left[k] = lc[k] + (rc[k] - lc[k]) * t0;
+                right[k] = lc[k] + (rc[k] - lc[k]) * t1;
+            }
+            PushRun(r, x0, x1, left, right);
+        }
+    }
+    return true;
+}
+
+void DrawList::TriangleSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color,
+                             int cx0, int cy0, int cx1, int cy1) {
+    const bool shaded = !colors.empty();
     // Pixels whose centres lie inside a triangle, row by row (half-open, so shared edges meet exactly).
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Vec2 v[3] = {points[triangles[t]], points[triangles[t + 1]], points[triangles[t + 2]]};
+        const int ia = triangles[t], ib = triangles[t + 1], ic = triangles[t + 2];
+        const Vec2 v[3] = {points[ia], points[ib], points[ic]};
         const float ymin = std::min({v[0].y, v[1].y, v[2].y}), ymax = std::max({v[0].y, v[1].y, v[2].y});
         const int r0 = std::max(cy0, static_cast<int>(std::ceil(ymin - 0.5f)));
         const int r1 = std::min(cy1, static_cast<int>(std::ceil(ymax - 0.5f)));
+        if (r1 <= r0) continue;
+        // Shaded: each channel is a plane over the triangle, c(x, y) = base + dx * (x - v0.x) + dy * (y - v0.y).
+        float base[4] = {float(color.r), float(color.g), float(color.b), float(color.a)}, dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+        bool uniform = true;
+        if (shaded) {
+            const Rgba8 c[3] = {colors[static_cast<size_t>(ia)], colors[static_cast<size_t>(ib)], colors[static_cast<size_t>(ic)]};
+            const Vec2 e1 = v[1] - v[0], e2 = v[2] - v[0];
+            const float det = e1.x * e2.y - e1.y * e2.x;
+            uniform = c[0] == c[1] && c[0] == c[2];
+            for (int k = 0; k < 4; ++k) {
+                const float c0 = Channel(c[0], k), d1 = Channel(c[1], k) - c0, d2 = Channel(c[2], k) - c0;
+                base[k] = c0;
+                if (!uniform && std::abs(det) > 1e-12f) {
+                    dx[k] = (d1 * e2.y - d2 * e1.y) / det;
+                    dy[k] = (d2 * e1.x - d1 * e2.x) / det;
+                }
+            }
+        }
         for (int r = r0; r < r1; ++r) {
             const float yc = static_cast<float>(r) + 0.5f;
             float lo = 1e30f, hi = -1e30f;
@@ -237,10 +419,23 @@ void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> tr
             if (hi < lo) continue;
             const int x0 = std::max(cx0, static_cast<int>(std::ceil(lo - 0.5f)));
             const int x1 = std::min(cx1, static_cast<int>(std::ceil(hi - 0.5f)));
-            if (x1 > x0) spans_.push_back({r, x0, x1});
+            if (x1 <= x0) continue;
+            if (uniform) {
+                spans_.push_back({r, x0, x1, shaded ? Rgba8{Level(base[0]), Level(base[1]), Level(base[2]), Level(base[3])} : color});
+                continue;
+            }
+            float left[4], right[4];
+            for (int k = 0; k < 4; ++k) {
+                left[k] = base[k] + dx[k] * (static_cast<float>(x0) + 0.5f - v[0].x) + dy[k] * (yc - v[0].y);
+                right[k] = base[k] + dx[k] * (static_cast<float>(x1) - 0.5f - v[0].x) + dy[k] * (yc - v[0].y);
+            }
+            PushRun(r, x0, x1, left, right);
         }
     }
-    // Bucket by row (counting sort), then merge touching spans within each row.
+}
+
+void DrawList::MergeSpans(int cy0, int cy1) {
+    // Bucket by row (counting sort), then merge touching spans of one colour within each row.
     const int rows = std::max(0, cy1 - cy0);
     rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
     for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.row - cy0) + 1];
@@ -249,14 +444,14 @@ void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> tr
     rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
     for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(sp.row - cy0)]++)] = sp;
     // Rows whose merged spans equal the previous row's grow the previous rectangles instead of adding
-    // new ones (the straight-sided parts of a shape become single rectangles).
+    // new ones (the straight-sided parts of a shape, and bands of one shade, become single rectangles).
     merged_.clear();
     size_t openFrom = 0, openTo = 0;  // rectangles of the previous row in merged_
     int openRow = -1;
     auto emit = [&](size_t from, size_t to) {
         for (size_t k = from; k < to; ++k)
             AddRectUnclipped(static_cast<float>(merged_[k].x0), static_cast<float>(merged_[k].row), static_cast<float>(merged_[k].x1),
-                             static_cast<float>(merged_[k].row + merged_[k].height), {0, 0}, {0, 0}, color);
+                             static_cast<float>(merged_[k].row + merged_[k].height), {0, 0}, {0, 0}, merged_[k].color);
     };
     for (int r = 0; r < rows; ++r) {
         const int b0 = rowStart_[r], b1 = rowStart_[r + 1];
@@ -265,13 +460,17 @@ void DrawList::AddFlatMesh(std::span<const Vec2> points, std::span<const int> tr
         const size_t rowFrom = merged_.size();
         for (int i = b0; i < b1;) {
             Span cur = sorted_[static_cast<size_t>(i++)];
-            while (i < b1 && sorted_[static_cast<size_t>(i)].x0 <= cur.x1) cur.x1 = std::max(cur.x1, sorted_[static_cast<size_t>(i++)].x1);
-            merged_.push_back({cur.row, cur.x0, cur.x1, 1});
+            while (i < b1 && sorted_[static_cast<size_t>(i)].x0 <= cur.x1 && sorted_[static_cast<size_t>(i)].color == cur.color)
+                cur.x1 = std::max(cur.x1, sorted_[static_cast<size_t>(i++)].x1);
+            merged_.push_back({cur.row, cur.x0, cur.x1, 1, cur.color});
         }
         const size_t rowTo = merged_.size();
         bool same = openRow == (r + cy0) - 1 && rowTo - rowFrom == openTo - openFrom;
-        for (size_t k = 0; same && k < rowTo - rowFrom; ++k)
-            same = merged_[rowFrom + k].x0 == merged_[openFrom + k].x0 && merged_[rowFrom + k].x1 == merged_[openFrom + k].x1;
+        for (size_t k = 0; same && k < rowTo - rowFrom; ++k) {
+            const Block& now = merged_[rowFrom + k];
+            const Block& before = merged_[openFrom + k];
+            same = now.x0 == before.x0 && now.x1 == before.x1 && now.color == before.color;
+        }
         if (same) {
             for (size_t k = openFrom; k < openTo; ++k) ++merged_[k].height;
             merged_.resize(rowFrom);

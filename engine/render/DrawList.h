@@ -110,6 +110,10 @@ public:
     /// it is rasterised into merged row spans and drawn as rectangles, because SDL fills large flat
     /// triangles slowly (it visits each triangle's whole bounding box); otherwise as triangles.
     void AddFlatMesh(std::span<const Vec2> points, std::span<const int> triangles, Rgba8 color);
+    /// A mesh with a colour per point, blended across each triangle. With pixel snap on it is rasterised
+    /// like AddFlatMesh, each row cut where a colour channel steps to its next level, so SDL never
+    /// interpolates colours itself (its per-pixel path is several times slower than filling rows).
+    void AddShadedMesh(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors);
 
     /// Raw access: a vertex of the current batch (returns its index within the batch) and a triangle of
     /// batch-relative indices. The uvs must already lie in 0..1.
@@ -134,6 +138,18 @@ private:
         Vec4 c;
     };
     void EmitPolygon(const PolyVertex* poly, int n, const Vec2& uvShift);
+    /// AddFlatMesh (no `colors`: all in `color`) and AddShadedMesh.
+    void RasterMesh(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color);
+    /// Row spans of a mesh from its outline; false (nothing added) when its colours need the triangles.
+    bool OutlineSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color, int cx0,
+                      int cy0, int cx1, int cy1);
+    /// Row spans of a mesh triangle by triangle.
+    void TriangleSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color, int cx0,
+                       int cy0, int cx1, int cy1);
+    /// A span whose colour blends from `left` to `right` (0..255 channels), cut at colour steps.
+    void PushRun(int row, int x0, int x1, const float left[4], const float right[4]);
+    /// The spans gathered, merged and emitted as rectangles.
+    void MergeSpans(int cy0, int cy1);
 
     int width_ = 0, height_ = 0;
     const Texture* texture_ = nullptr;
@@ -147,13 +163,32 @@ private:
     std::vector<DrawCommand> commands_;
     struct Span {
         int row, x0, x1;
+        Rgba8 color;
     };
     std::vector<Span> spans_, sorted_;
     struct Block {
         int row, x0, x1, height;
+        Rgba8 color;
     };
     std::vector<Block> merged_;
     std::vector<int> rowStart_, rowFill_;
+    struct Edge {
+        int a, b, winding;
+    };
+    std::vector<Edge> edges_;
+    struct Crossing {
+        int r0, r1, winding;
+        float x0, y0, slope;
+        float c0[4], dc[4];
+    };
+    std::vector<Crossing> active_;
+    std::vector<const Crossing*> live_;
+    struct Hit {
+        float x;
+        const Crossing* edge;
+    };
+    std::vector<Hit> hits_;
+    std::vector<uint8_t> onOutline_;
 };
 
 }  // namespace engine

@@ -120,12 +120,11 @@ void MeshRenderer::Draw(RenderContext& ctx) {
     if (!tex) {
         bool flat = true;
         for (size_t i = 1; i < n && flat; ++i) flat = colors_[i] == colors_[0];
-        if (flat) {
-            flat_.resize(n);
-            for (size_t i = 0; i < n; ++i) flat_[i] = Vec2(screen_[i]);
-            ctx.list.AddFlatMesh(flat_, mesh->triangles, colors_[0]);
-            return;
-        }
+        flat_.resize(n);
+        for (size_t i = 0; i < n; ++i) flat_[i] = Vec2(screen_[i]);
+        if (flat) ctx.list.AddFlatMesh(flat_, mesh->triangles, colors_[0]);
+        else ctx.list.AddShadedMesh(flat_, mesh->triangles, colors_);
+        return;
     }
     if (!tex || inUnit || tex->wrap() == Texture::Wrap::Clamp) {
         // Shared vertices; uvs clamp to the texture.

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-RenderModule::RenderModule(Display* display) : display_(display), software_(display && display->rendererName() == "software") {
+RenderModule::RenderModule(Display* display)
+    : display_(display), prepareOnLoad_(display && !display->headless()), software_(display && display->rendererName() == "software") {
     renderers_.reserve(256);
     sorted_.reserve(256);
 }
@@ -87,6 +88,10 @@ bool RenderModule::HasGlobalColor(std::string_view name) const {
 void RenderModule::ScreenshotAt(std::string path, float seconds) { shots_.push_back({std::move(path), seconds}); }
 
 void RenderModule::RequestScreenshot(std::string path) { shots_.push_back({std::move(path), -1e30f}); }
+
+void RenderModule::OnSceneLoaded(Engine& engine) {
+    if (display_ && prepareOnLoad_) Draw(engine);  // drawn over by the first real frame
+}
 
 void RenderModule::OnRender(Engine& engine) {
     if (!display_) return;

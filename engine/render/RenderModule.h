@@ -112,6 +112,12 @@ public:
     /// Text layout scratch shared by every text.
     TextLayout& textLayout() { return textLayout_; }
 
+    /// Draws the new scene once without presenting it when asked to (see SetPrepareOnLoad), so what a
+    /// first draw makes (glyph atlases, textures, uploads) is made during the load, not in its first frame.
+    void OnSceneLoaded(Engine& engine) override;
+    /// Whether a scene load ends with an unpresented draw (on by default in a window).
+    void SetPrepareOnLoad(bool on) { prepareOnLoad_ = on; }
+
     /// Step 8: draws and presents (or only keeps count without a display).
     void OnRender(Engine& engine) override;
 
@@ -148,6 +154,7 @@ private:
     int screenshotsWritten_ = 0;
     std::string screenshotError_;
     bool frameCap_ = true;
+    bool prepareOnLoad_ = false;
     bool software_ = false;  // SDL's software renderer: snap rectangles to whole pixels
     uint64_t lastPresent_ = 0;
 };

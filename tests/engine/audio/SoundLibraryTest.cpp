@@ -72,6 +72,26 @@ TEST(SoundLibrary, LengthFollowsTheDescription) {
     EXPECT_EQ(lib.Synthesize("nothing"), nullptr);
 }
 
+TEST(SoundLibrary, AClipFromARecipeRendersOnceWhenFirstNeeded) {
+    int renders = 0;
+    AudioClip clip("beep", 8000, std::function<std::vector<float>()>([&] {
+                       ++renders;
+                       return std::vector<float>(400, 0.5f);
+                   }));
+    EXPECT_EQ(renders, 0) << "made without rendering";
+    EXPECT_EQ(clip.name(), "beep");
+    EXPECT_EQ(clip.frames(), 400u);
+    EXPECT_FLOAT_EQ(clip.length(), 0.05f);
+    EXPECT_EQ(clip.samples()[399], 0.5f);
+    EXPECT_EQ(renders, 1);
+    // A synthesised clip holds exactly what rendering its description gives.
+    const SoundLibrary lib = Library();
+    for (const std::string& name : lib.Names()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lib.Synthesize(name)->samples(), SoundLibrary::Render(*lib.Find(name), lib.sampleRate()));
+    }
+}
+
 TEST(SoundLibrary, SameDescriptionSameSamples) {
     const SoundLibrary a = Library(), b = Library();
     for (const std::string& name : a.Names()) {

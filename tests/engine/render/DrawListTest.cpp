@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -183,6 +186,118 @@ TEST(DrawList, SoftwarePathKeepsEachWayOfBlittingATextureInItsOwnBatch) {
     EXPECT_EQ(list.commands()[3].variant, DrawCommand::kFaded);
     EXPECT_TRUE(list.commands()[4].hasTriangles);
     EXPECT_FALSE(list.commands()[4].hasRects);
+}
+
+// The colour each pixel was filled with (rectangles only); alpha 0 where nothing was drawn.
+std::vector<Rgba8> Painted(const DrawList& list, int w, int h) {
+    std::vector<Rgba8> out(static_cast<size_t>(w) * h, Rgba8{0, 0, 0, 0});
+    for (const DrawCommand& c : list.commands())
+        for (uint32_t i = 0; i < c.vertexCount; i += 4) {
+            const DrawVertex& a = list.vertices()[c.firstVertex + i];
+            const DrawVertex& b = list.vertices()[c.firstVertex + i + 2];
+            for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+                for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) out[static_cast<size_t>(y) * w + x] = a.color;
+        }
+    return out;
+}
+
+// The colour blended across the triangle holding (x, y), as a GPU would shade it; false outside.
+bool ShadeAt(const std::vector<Vec2>& pts, const std::vector<int>& tris, const std::vector<Rgba8>& cols, float x, float y, float out[4]) {
+    for (size_t t = 0; t < tris.size(); t += 3) {
+        const Vec2 a = pts[tris[t]], b = pts[tris[t + 1]], c = pts[tris[t + 2]];
+        const float det = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        const float wb = ((x - a.x) * (c.y - a.y) - (y - a.y) * (c.x - a.x)) / det;
+        const float wc = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / det;
+        const float wa = 1 - wb - wc;
+        if (wa < 1e-3f || wb < 1e-3f || wc < 1e-3f) continue;
+        const Rgba8 ca = cols[tris[t]], cb = cols[tris[t + 1]], cc = cols[tris[t + 2]];
+        out[0] = wa * ca.r + wb * cb.r + wc * cc.r;
+        out[1] = wa * ca.g + wb * cb.g + wc * cc.g;
+        out[2] = wa * ca.b + wb * cb.b + wc * cc.b;
+        out[3] = wa * ca.a + wb * cb.a + wc * cc.a;
+        return true;
+    }
+    return false;
+}
+
+TEST(DrawList, ShadedMeshOnTheSoftwarePathFillsEachPixelOnceInItsBlendedColour) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> pts;
+        std::vector<int> tris;
+        std::vector<Rgba8> cols;
+    };
+    const Rgba8 top{90, 170, 60, 255}, bottom{40, 70, 30, 255};
+    const std::vector<Case> cases = {
+        // A ground outline as a track fills it: the line on top, two corners below, ear-clipped into
+        // slivers; colours only on the outline.
+        {"ground outline", {{-10, 20}, {30, 30}, {60, 15}, {110, 25}, {110, 90}, {-10, 90}}, {0, 1, 5, 1, 2, 5, 2, 4, 5, 2, 3, 4},
+         {top, top, top, top, bottom, bottom}},
+        // A fan round a centre that has a colour of its own (a glow): blended triangle by triangle.
+        {"centre vertex", {{50, 40}, {80, 40}, {65, 66}, {35, 66}, {20, 40}, {35, 14}, {65, 14}},
+         {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1},
+         {{255, 240, 200, 255}, {200, 80, 40, 120}, {200, 80, 40, 120}, {200, 80, 40, 120}, {200, 80, 40, 120}, {200, 80, 40, 120},
+          {200, 80, 40, 120}}},
+        // Two triangles wound opposite ways that overlap: still drawn once where they overlap.
+        {"opposite windings", {{10, 10}, {60, 10}, {10, 60}, {30, 20}, {30, 70}, {80, 70}}, {0, 1, 2, 3, 4, 5},
+         {top, top, top, top, top, top}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.Begin(100, 80);
+        list.SetPixelSnap(true);
+        list.SetState(nullptr, BlendMode::Alpha);
+        list.AddShadedMesh(c.pts, c.tris, c.cols);
+        const auto cover = Coverage(list, 100, 80);
+        const auto painted = Painted(list, 100, 80);
+        int checked = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const size_t at = static_cast<size_t>(y) * 100 + x;
+                ASSERT_LE(cover[at], 1) << "pixel " << x << "," << y << " drawn twice";
+                float want[4];
+                if (!ShadeAt(c.pts, c.tris, c.cols, x + 0.5f, y + 0.5f, want)) continue;
+                ASSERT_EQ(cover[at], 1) << "pixel " << x << "," << y << " left out";
+                if (std::string(c.name) == "ground outline") {
+                    // Blended along the outline: each row runs from the left wall's shade at that height
+                    // towards the line's, so it lies between the wall and the top colour.
+                    const float wall = std::min<float>(top.g, top.g + (bottom.g - top.g) * (y + 0.5f - 20) / 70);
+                    EXPECT_GE(painted[at].g, wall - 1) << "pixel " << x << "," << y;
+                    EXPECT_LE(painted[at].g, top.g) << "pixel " << x << "," << y;
+                } else {
+                    EXPECT_NEAR(painted[at].r, want[0], 1.01) << "pixel " << x << "," << y;
+                    EXPECT_NEAR(painted[at].g, want[1], 1.01) << "pixel " << x << "," << y;
+                    EXPECT_NEAR(painted[at].a, want[3], 1.01) << "pixel " << x << "," << y;
+                }
+                ++checked;
+            }
+        EXPECT_GT(checked, 800);
+        if (std::string(c.name) == "ground outline") {
+            EXPECT_LT(painted[79 * 100 + 50].g + 15, painted[32 * 100 + 50].g) << "darker towards the bottom";
+        }
+    }
+}
+
+TEST(DrawList, ShadedMeshBandsOfOneShadeBecomeSingleRectangles) {
+    // A 200x100 rectangle shading from 0 to 40 down its height: about one rectangle per shade, not one
+    // per row or per pixel.
+    const std::vector<Vec2> pts = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    const std::vector<int> tris = {0, 1, 2, 0, 2, 3};
+    const std::vector<Rgba8> cols = {{0, 0, 0, 255}, {0, 0, 0, 255}, {40, 40, 40, 255}, {40, 40, 40, 255}};
+    DrawList list;
+    list.Begin(200, 100);
+    list.SetPixelSnap(true);
+    list.AddShadedMesh(pts, tris, cols);
+    const size_t rects = list.vertices().size() / 4;
+    EXPECT_GE(rects, 40u);
+    EXPECT_LE(rects, 42u);
+    EXPECT_EQ(list.vertices().front().color.r, 0);
+    EXPECT_EQ(list.vertices().back().color.r, 40);
+    list.Begin(200, 100);
+    list.SetPixelSnap(false);
+    list.AddShadedMesh(pts, tris, cols);
+    EXPECT_TRUE(list.commands()[0].hasTriangles) << "without snapping the colours stay per vertex";
 }
 
 }  // namespace
