@@ -80,7 +80,9 @@ void InputModule::OnFrameStart(Engine& engine) {
     }
     std::copy(std::begin(pending_), std::end(pending_), std::begin(pressed_));
     std::fill(std::begin(pending_), std::end(pending_), 0);
-    focusLost_ = focusLostPending_;
+    // SDL hides and shows a new window again while it sets up its renderer: a window that is back by
+    // the next frame has not been left.
+    focusLost_ = focusLostPending_ && !hasFocus_;
     focusLostPending_ = false;
 
     switch (options_.source) {

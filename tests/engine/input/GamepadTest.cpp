@@ -101,6 +101,22 @@ TEST_F(Pad, UnpluggingOrLosingTheFocusLetsGoOfEverythingHeld) {
     }
 }
 
+TEST_F(Pad, AWindowHiddenAndShownAgainWithinAFrameIsNotLeft) {
+    auto send = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        input.HandleEvent(e);
+    };
+    send(SDL_WINDOWEVENT_HIDDEN);
+    send(SDL_WINDOWEVENT_SHOWN);
+    State();
+    EXPECT_FALSE(input.focusLost()) << "as SDL does while it opens a window";
+    send(SDL_WINDOWEVENT_HIDDEN);
+    State();
+    EXPECT_TRUE(input.focusLost()) << "hidden until the next frame";
+}
+
 TEST_F(Pad, PressesLastOneFrameAndTheStickNavigatesOncePerPush) {
     auto pressed = [&](InputAction a) {
         engine.Frame(1.0f / 60);
