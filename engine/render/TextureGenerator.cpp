@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/DataError.h"
+#include "engine/render/JsonRead.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw DataError(where + ": " + what); }
+using jsonread::Fail;
 
 Color ReadColor(const json& v, const std::string& where, const std::string& key) {
     if (!v.is_array() || v.size() < 3 || v.size() > 4)
