@@ -3,8 +3,11 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/levels/CoinCollectable.h"
 #include "game/levels/CoinsDisplayer.h"
+#include "game/levels/EndingRide.h"
+#include "game/levels/EndingScreen.h"
 #include "game/levels/EndlessUnlockCanvas.h"
 #include "game/levels/FinishCanvas.h"
+#include "game/levels/GameEnding.h"
 #include "game/levels/IntroController.h"
 #include "game/levels/LastLevelFinishEffects.h"
 #include "game/levels/LevelFinish.h"
@@ -32,6 +35,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& r) {
     r.Register<LastLevelFinishEffects>("LastLevelFinishEffects");
     r.Register<EndlessUnlockCanvas>("EndlessUnlockCanvas");
     r.Register<TotalTime>("TotalTime");
+    r.Register<GameEnding>("GameEnding");
+    r.Register<EndingScreen>("EndingScreen");
+    r.Register<EndingRide>("EndingRide");
     r.Register<CoinCollectable>("CoinCollectable");
     r.Register<CoinsDisplayer>("CoinsDisplayer");
     r.Register<PauseOnFocusLoss>("PauseOnFocusLoss");

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Schema.h"
+#include "game/core/GameDataTarvo.h"
+#include "game/levels/GameEnding.h"
 #include "game/levels/LevelManager.h"
 
 namespace game {
@@ -83,7 +85,22 @@ void UiActions::LoadNextLevel() {
                            object().Path());
         return;
     }
-    engine().LoadScene(NextSceneName(lm->levelIndex));
+    // After the last level the rule asks for "Level51", which no build has; nor may a build that stops
+    // early (a chapter still being made) strand the player on a finish screen whose NEXT does nothing.
+    if (lm->levelIndex >= GameDataTarvo::TotalLevelCount) {
+        engine::Log::Warning("{}: NEXT after {}, the last level: the ending instead of \"{}\"", object().Path(), lm->levelName,
+                             NextSceneName(lm->levelIndex));
+        GameEnding::Load(engine());
+        return;
+    }
+    const std::string next = NextSceneName(lm->levelIndex);
+    if (engine().BuildIndexOf(next) < 0) {
+        engine::Log::Warning("{}: NEXT after {}: \"{}\" is not in this build, back to the menu", object().Path(),
+                             lm->levelName, next);
+        ExitLevel();
+        return;
+    }
+    engine().LoadScene(next);
 }
 
 }  // namespace game

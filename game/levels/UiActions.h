@@ -48,7 +48,10 @@ public:
     void RestartLevel();
     /// Unfreezes the game and loads "MainMenu".
     void ExitLevel();
-    /// Loads the scene after this level (see NextSceneName); leaves the time scale as it is.
+    /// Loads the scene after this level (see NextSceneName); leaves the time scale as it is. After the
+    /// last level it opens the ending (GameEnding), and when the next scene is not in the build it goes
+    /// to "MainMenu" as ExitLevel does; both are logged as warnings, since a finish screen that offers
+    /// NEXT there is a fault of the scene data.
     void LoadNextLevel();
 
     /// "Level" n+1, or "Chapter" k "Intro" after levels 10, 20, 30 and 40.

@@ -101,20 +101,37 @@ TEST_F(ScreensTest, NextLevelLoadsTheFollowingSceneAndLeavesTheTimeScale) {
     struct Case {
         int level;
         const char* scene;
+        float timeScale;
+        const char* logged;  // a warning naming this, or nullptr for none
     };
-    // Level51 is not a scene: the request is refused and logged, and the level stays.
-    const Case cases[] = {{9, "Level10"}, {10, "Chapter2Intro"}, {40, "Chapter5Intro"}, {49, "Level50"}, {50, "Level3"}};
+    // This build has no Level13 and no ending: NEXT there goes back to the menu (unfrozen, as leaving
+    // for the menu always is) instead of asking for a scene that is not there, and says why. After the
+    // last level the rule would ask for Level51.
+    const Case cases[] = {{9, "Level10", 0.5f, nullptr},      {10, "Chapter2Intro", 0.5f, nullptr},
+                          {40, "Chapter5Intro", 0.5f, nullptr}, {49, "Level50", 0.5f, nullptr},
+                          {12, "MainMenu", 1.0f, "\"Level13\" is not in this build"},
+                          {50, "MainMenu", 1.0f, "\"Level51\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SetUp();  // a new world on Level3
         BecomeLevel(c.level);
         E().time.timeScale = 0.5f;
         Ui().LoadNextLevel();
-        EXPECT_EQ(TimeScale(), 0.5f);
+        EXPECT_EQ(TimeScale(), c.timeScale);
         Frames(1);
         EXPECT_EQ(E().activeSceneName(), c.scene);
+        std::string warnings;
+        for (const std::string& line : world->log())
+            if (line.rfind("warning:", 0) == 0 || line.rfind("error:", 0) == 0) warnings += line + "\n";
+        if (c.logged) {
+            EXPECT_NE(warnings.find(c.logged), std::string::npos) << warnings;
+        } else {
+            EXPECT_EQ(warnings, "");
+        }
+        if (c.level == 50) {
+            EXPECT_TRUE(world->Logged("no \"Ending\" scene")) << "the missing ending is named too";
+        }
     }
-    EXPECT_TRUE(world->Logged("Level51"));
 }
 
 TEST_F(ScreensTest, TheFinishScreensButtonsGoThroughTheScenesUiActions) {

@@ -1,6 +1,10 @@
-// The chapter flow a player goes through, headless, from a fresh save: first launch into the chapter 1
-// intro, every shipped level's proof in order with NEXT on each finish screen (through the chapter 2
-// intro after Level10), then MENU and the level select showing each finished level with its result.
+// The whole game as a player goes through it, headless, from a fresh save: first launch into the
+// chapter 1 intro, every shipped level's proof in order with NEXT on each finish screen (through each
+// chapter's intro), then, after the last level, THE END to the ending and MENU from it (a build whose row
+// stops early leaves by MENU on its last finish screen), and the level select showing each finished
+// level with its result. The save then holds every best time and medal, the menu's total time is their
+// sum, and the coins banked are those the medals are worth plus those picked up. The executable, fed
+// the same touches, ends in the same save.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/EndlessUnlockCanvas.h"
 #include "game/levels/FinishCanvas.h"
+#include "game/levels/EndingScreen.h"
 #include "game/levels/LevelFinish.h"
 #include "game/menus/LevelButton.h"
 #include "tests/support/LevelRun.h"
@@ -38,7 +43,30 @@ game::FinishCanvas* FinishScreen(test::LevelRun& run) {
     return run.world.engine().FindComponent<game::FinishCanvas>();
 }
 
-TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenTheLevelSelectShowsTheResults) {
+/// The operations the buttons under `root` call.
+std::vector<std::string> ButtonOperations(engine::Object& root) {
+    std::vector<std::string> out;
+    for (engine::Button* b : root.GetAllInChildren<engine::Button>(true))
+        for (const engine::Binding& binding : b->onClick) out.push_back(binding.operation ? binding.operation->name : "");
+    return out;
+}
+
+/// What the save holds at the end of a run, to compare the test's run with the executable's.
+struct SaveState {
+    int levelsFinished = 0;
+    int coins = 0;
+    std::vector<game::LevelResult> best;  // levels 1 to TotalLevelCount
+};
+
+SaveState ReadSave() {
+    SaveState s;
+    s.levelsFinished = GameDataTarvo::LevelsFinished();
+    s.coins = GameDataTarvo::PlayerCoins();
+    for (int n = 1; n <= GameDataTarvo::TotalLevelCount; ++n) s.best.push_back(GameDataTarvo::GetLevelBestResult("Level" + std::to_string(n)));
+    return s;
+}
+
+TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextTheIntrosAndTheEndingThenTheLevelSelectShowsTheResults) {
     test::LevelRun run;
     run.world.Load("Start");
     ASSERT_TRUE(run.RunUntil([&] { return run.scene() == "Chapter1Intro"; }, 1)) << "a first launch opens the intro";
@@ -46,6 +74,7 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
     const int last = LastShippedLevel(run.world.engine());
     ASSERT_GE(last, 20);
     std::vector<float> times(last + 1, 0.0f);
+    int expectedCoins = 0;  // the medals' worth plus the coins picked up, level by level
     for (int n = 1; n <= last; ++n) {
         const std::string level = "Level" + std::to_string(n);
         ASSERT_EQ(run.scene(), level);
@@ -58,6 +87,13 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         times[n] = run.level()->CurrentTime;
         EXPECT_FLOAT_EQ(GameDataTarvo::GetLevelBestResult(level).Time, times[n]);
         EXPECT_EQ(GameDataTarvo::LevelsFinished(), n);
+        // A first finish banks the medal's full worth and every coin picked up.
+        const game::LevelFinish* line = run.world.engine().FindComponent<game::LevelFinish>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(GameDataTarvo::GetLevelBestResult(level).Medal, line->levelResult.Medal) << level;
+        const int worth = game::LevelFinish::MedalCoins(n, line->levelResult.Medal);
+        EXPECT_EQ(line->coinsGained, worth + run.level()->CoinsCollected) << level;
+        expectedCoins += worth + run.level()->CoinsCollected;
         // A proof may still hold a finger down when the line is crossed; the player lifts it before tapping.
         run.Play(engine::InputScript::Parse("0 -\n", "lift"));
         // The finish screen settles (its coin total is written 2 s in) before a player taps it.
@@ -73,8 +109,32 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         game::FinishCanvas* screen = FinishScreen(run);
         ASSERT_NE(screen, nullptr);
 
+        if (n == GameDataTarvo::TotalLevelCount) {
+            // The last level: its screen has no NEXT, and THE END opens the ending.
+            engine::Object& root = screen->object();
+            EXPECT_EQ(root.FindChild("Panel/NextButton"), nullptr) << "no NEXT after the last level";
+            const std::vector<std::string> ops = ButtonOperations(root);
+            EXPECT_EQ(std::count(ops.begin(), ops.end(), "LoadNextLevel"), 0) << "no button leads to a next level";
+            run.Tap(root.FindChild("Panel/EndButton"));
+            ASSERT_EQ(run.scene(), "Ending");
+            run.Run(1.0f);
+            float total = 0;  // single precision, in level order, as the label sums it
+            for (int k = 1; k <= last; ++k) total += times[k];
+            EXPECT_EQ(run.TextOf(run.Find("EndingCanvas/TotalTime")), game::LevelFinish::FormatTime(total));
+            auto* board = run.Find("EndingCanvas/Medals")->Get<game::EndingScreen>();
+            ASSERT_NE(board, nullptr);
+            ASSERT_EQ(board->slots.size(), static_cast<size_t>(GameDataTarvo::TotalLevelCount));
+            for (int k = 1; k <= last; ++k) {
+                engine::Image* slot = board->slots[static_cast<size_t>(k - 1)].Get();
+                ASSERT_NE(slot, nullptr) << k;
+                EXPECT_EQ(slot->color, board->gold) << "Level" << k << "'s slot: every proof beats its gold time";
+            }
+            run.Tap("EndingCanvas/MenuButton");
+            ASSERT_EQ(run.scene(), "MainMenu");
+            break;
+        }
         if (n == last) {
-            // The row ends here: MENU to the level select.
+            // This build's row ends here: MENU to the level select.
             run.Tap(screen->object().FindChild("Panel/MenuButton"));
             ASSERT_EQ(run.scene(), "MainMenu");
             break;
@@ -119,6 +179,23 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
         EXPECT_FALSE(b->button->interactable) << path;
         EXPECT_EQ(b->timeText->text, "soon") << path;
     }
+    // The save and the menu after the run.
+    const SaveState after = ReadSave();
+    EXPECT_EQ(after.levelsFinished, last);
+    for (int n = 1; n <= GameDataTarvo::TotalLevelCount; ++n) {
+        const game::LevelResult& r = after.best[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(r.Medal, n <= last ? game::Medal::Gold : game::Medal::None) << "Level" << n;
+        if (n > last) {
+            EXPECT_EQ(r.Time, 0.0f) << "Level" << n;
+        }
+    }
+    EXPECT_EQ(after.coins, expectedCoins) << "the coins banked are the medals' worth plus the coins picked up";
+    float storedTotal = 0;
+    for (const game::LevelResult& r : after.best) storedTotal += r.Time;
+    EXPECT_EQ(run.TextOf(run.Find("MenuCanvas/TopBar/TotalTime")), game::LevelFinish::FormatTime(storedTotal));
+    engine::Object* lock = run.FindAny("MenuCanvas/LevelSelect/Content/Page0/Endless/Lock");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->activeSelf(), last < GameDataTarvo::RequiredLevelsFinishedForEndless) << "the endless entry opens after level 25";
     EXPECT_EQ(run.Problems(), std::vector<std::string>{});
 
     // The executable, replaying every touch of that run from a fresh save, ends in the same place.
@@ -133,10 +210,15 @@ TEST(ChapterFlow, FirstLaunchThenEveryProofInOrderThroughNextAndTheIntrosThenThe
     EXPECT_NE(said.find("the run ended in \"MainMenu\""), std::string::npos) << said;
     engine::KeyValueStore save(dir.Path("save.db"));
     GameDataTarvo::UseStore(&save);
-    EXPECT_EQ(GameDataTarvo::LevelsFinished(), last);
-    for (int n = 1; n <= last; ++n)
-        EXPECT_FLOAT_EQ(GameDataTarvo::GetLevelBestResult("Level" + std::to_string(n)).Time, times[n]) << "Level" << n;
+    const SaveState replayed = ReadSave();
     GameDataTarvo::UseStore(&run.world.store());
+    EXPECT_EQ(replayed.levelsFinished, after.levelsFinished);
+    EXPECT_EQ(replayed.coins, after.coins);
+    for (int n = 1; n <= GameDataTarvo::TotalLevelCount; ++n) {
+        const size_t i = static_cast<size_t>(n - 1);
+        EXPECT_FLOAT_EQ(replayed.best[i].Time, after.best[i].Time) << "Level" << n;
+        EXPECT_EQ(replayed.best[i].Medal, after.best[i].Medal) << "Level" << n;
+    }
 }
 
 }  // namespace
