@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/LevelRun.h"
+#include "tests/support/TestSupport.h"
 #include "tools/difficulty/Difficulty.h"
 
 namespace {
@@ -41,10 +40,7 @@ TEST(Difficulty, ARowMatchesTheProofRideAndTheLevelFile) {
         EXPECT_EQ(d.deaths, ride.deaths);
         EXPECT_FLOAT_EQ(d.longestStretch, ride.longestStretch);
 
-        std::ifstream in(kData + "/scenes/" + level + ".json");
-        std::stringstream file;
-        file << in.rdbuf();
-        const std::string text = file.str();
+        const std::string text = engine::testing::ReadBytes(kData + "/scenes/" + level + ".json");
         EXPECT_EQ(d.checkpoints, Occurrences(text, "\"template\": \"Checkpoint\""));
         EXPECT_EQ(d.pits, Occurrences(text, "\"template\": \"DeathZone\"") - 1) << "the zone under the whole track is no pit";
         EXPECT_EQ(d.lasers, Occurrences(text, "\"template\": \"ActivatorLaser\""));

@@ -4,8 +4,6 @@
 // the menu. NEXT asked for after the last level opens the ending as well.
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/data/DataLoader.h"
 #include "engine/render/ParticleEmitter.h"
@@ -21,6 +19,7 @@
 #include "game/levels/UiActions.h"
 #include "game/player/CameraController.h"
 #include "tests/support/LevelRun.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -29,11 +28,7 @@ using game::LevelFinish;
 using Medal = game::Medal;
 
 std::string Fixture() {
-    const std::string path = std::string(SPRINGLINE_SOURCE_DIR) + "/tests/game/levels/fixtures/LastLevel.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::testing::ReadBytes(std::string(SPRINGLINE_SOURCE_DIR) + "/tests/game/levels/fixtures/LastLevel.json");
 }
 
 class EndingTest : public ::testing::Test {
@@ -59,9 +54,11 @@ protected:
 };
 
 TEST_F(EndingTest, TheLastFinishHasNoNextAndLeadsThroughTheEndingToTheMenu) {
-    // Three levels with results of each medal; the others never finished.
-    const std::pair<int, game::LevelResult> stored[] = {
-        {1, {20.125f, Medal::Gold}}, {2, {31.5f, Medal::Silver}}, {7, {44.75f, Medal::Bronze}}};
+    // Three levels with results of each medal, one whose stored medal is damaged; the others never finished.
+    const std::pair<int, game::LevelResult> stored[] = {{1, {20.125f, Medal::Gold}},
+                                                        {2, {31.5f, Medal::Silver}},
+                                                        {7, {44.75f, Medal::Bronze}},
+                                                        {9, {12.5f, static_cast<Medal>(7)}}};
     for (const auto& [n, r] : stored) GameDataTarvo::SetLevelBestResult("Level" + std::to_string(n), r);
     GameDataTarvo::SetLevelsFinished(49);
 
@@ -105,13 +102,14 @@ TEST_F(EndingTest, TheLastFinishHasNoNextAndLeadsThroughTheEndingToTheMenu) {
     for (int n = 1; n <= GameDataTarvo::TotalLevelCount; ++n)
         total += GameDataTarvo::GetLevelBestResult("Level" + std::to_string(n)).Time;
     EXPECT_EQ(run.TextOf(run.Find("EndingCanvas/TotalTime")), LevelFinish::FormatTime(total));
-    EXPECT_EQ(LevelFinish::FormatTime(total), LevelFinish::FormatTime(20.125f + 31.5f + 44.75f + time));
+    EXPECT_EQ(LevelFinish::FormatTime(total), LevelFinish::FormatTime(20.125f + 31.5f + 44.75f + 12.5f + time));
 
     auto* board = run.Find("EndingCanvas/Medals")->Get<game::EndingScreen>();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->slots.size(), 50u);
     const std::pair<int, engine::Color> slots[] = {{1, board->gold},  {2, board->silver}, {7, board->bronze},
-                                                    {50, board->gold}, {3, board->empty},  {49, board->empty}};
+                                                    {50, board->gold}, {3, board->empty},  {49, board->empty},
+                                                    {9, board->empty}};
     for (const auto& [n, color] : slots) {
         SCOPED_TRACE(n);
         engine::Image* slot = board->slots[static_cast<size_t>(n - 1)].Get();
@@ -133,6 +131,8 @@ TEST_F(EndingTest, TheLastFinishHasNoNextAndLeadsThroughTheEndingToTheMenu) {
     EXPECT_GT(Rider().transform().position().x, startX + 8);
     EXPECT_FALSE(game::PogoSpawner::Instance->SelectedPogoController->isDead);
 
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(&ui.focused()->object(), run.Find("EndingCanvas/MenuButton")) << "keys and gamepads start on MENU";
     run.Tap("EndingCanvas/MenuButton");
     EXPECT_EQ(run.scene(), "MainMenu");
     EXPECT_EQ(run.timeScale(), 1.0f);
