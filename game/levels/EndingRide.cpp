@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/player/PogoController.h"
@@ -15,6 +16,8 @@ void EndingRide::Describe(engine::Schema<EndingRide>& s) {
     s.Field("leanAngle", &EndingRide::leanAngle);
     s.Field("stiffness", &EndingRide::stiffness);
     s.Field("damping", &EndingRide::damping);
+    s.Field("wrapFromX", &EndingRide::wrapFromX);
+    s.Field("wrapToX", &EndingRide::wrapToX);
 }
 
 void EndingRide::FixedUpdate() {
@@ -24,6 +27,8 @@ void EndingRide::FixedUpdate() {
     const PogoController* pogo = spawner ? spawner->SelectedPogoController.Get() : nullptr;
     engine::Rigidbody2D* rb = pogo && !pogo->isDead ? pogo->rb.Get() : nullptr;
     if (!rb) return;
+    engine::Transform& t = rb->object().transform();
+    if (const engine::Vec3 p = t.position(); p.x > wrapFromX) t.SetPosition({wrapToX, p.y, p.z});
     constexpr float kRadians = 3.14159265f / 180.0f;
     // The error wrapped into (-180, 180], so a rider that has turned over comes back the short way.
     const float error = std::remainder(leanAngle - rb->rotation(), 360.0f) * kRadians;

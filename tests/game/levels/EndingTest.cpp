@@ -125,10 +125,22 @@ TEST_F(EndingTest, TheLastFinishHasNoNextAndLeadsThroughTheEndingToTheMenu) {
     EXPECT_FLOAT_EQ(at(1).x, at(41).x);
     EXPECT_FLOAT_EQ(at(1).x, -at(10).x) << "centred";
 
-    // The rider rides off to the right under the words, upright and alive.
+    // The rider rides off to the right under the words, alive, and comes round again from the left
+    // once off screen, for as long as the ending is shown.
     const float startX = Rider().transform().position().x;
     run.Run(6);
     EXPECT_GT(Rider().transform().position().x, startX + 8);
+    float furthest = -1e9f;
+    int laps = 0;
+    run.onFrame = [&] {
+        const float x = Rider().transform().position().x;
+        if (x < furthest - 20) ++laps;
+        furthest = x;
+    };
+    run.Run(40);
+    run.onFrame = nullptr;
+    EXPECT_GE(laps, 2);
+    EXPECT_GT(Rider().transform().position().y, -1.0f) << "still on the ground";
     EXPECT_FALSE(game::PogoSpawner::Instance->SelectedPogoController->isDead);
 
     ASSERT_NE(ui.focused(), nullptr);
