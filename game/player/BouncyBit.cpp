@@ -88,13 +88,11 @@ void BouncyBit::OnCollisionEnter(const engine::Collision& collision) {
     }
     nextBounceTime = now + bounceRate;
 
-    if (CameraController* cam = CameraController::Instance.Get()) {
-        // Only the speed into the surface counts: a fast glancing touch is not a hard landing.
-        const Vec2 v = collision.relativeVelocity;
-        const float into = collision.contacts.empty() ? glm::length(v)
-                                                      : std::fabs(glm::dot(v, collision.contacts.front().normal));
-        cam->HardLanding(into);
-    }
+    // Only the speed into the surface counts: a fast glancing touch is not a hard landing.
+    const Vec2 v = collision.relativeVelocity;
+    lastImpact = collision.contacts.empty() ? glm::length(v) : std::fabs(glm::dot(v, collision.contacts.front().normal));
+    lastBounceTime = now;
+    if (CameraController* cam = CameraController::Instance.Get()) cam->HardLanding(lastImpact);
 
     if (bounceSound) {
         bounceSound->Play();

@@ -51,6 +51,10 @@ public:
     float WindupRotation = 0;
     /// The same source as bounceSound; its pitch is varied.
     engine::Ref<engine::AudioSource> hitSound;
+    /// Time since start of the last bounce (-1 before the first); the rider's squash reads it.
+    float lastBounceTime = -1;
+    /// Speed into the surface at the last bounce, units per second; dust and squash scale with it.
+    float lastImpact = 0;
 
     static void Describe(engine::Schema<BouncyBit>& s);
 

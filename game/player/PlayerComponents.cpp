@@ -8,9 +8,12 @@
 #include "game/player/DeathBounds.h"
 #include "game/player/FaceDisplayer.h"
 #include "game/player/FollowerUI.h"
+#include "game/player/ImpactDust.h"
 #include "game/player/Pogo.h"
 #include "game/player/PogoController.h"
 #include "game/player/PogoSpawner.h"
+#include "game/player/RiderSquash.h"
+#include "game/player/SpeedTrail.h"
 #include "game/player/WaitAndNotify.h"
 #include "game/player/ZoomZone.h"
 
@@ -30,6 +33,9 @@ void RegisterPlayerComponents(engine::ComponentRegistry& r) {
     r.Register<WaitAndNotify>("WaitAndNotify");
     r.Register<Pogo>("Pogo");
     r.Register<PogoSpawner>("PogoSpawner");
+    r.Register<RiderSquash>("RiderSquash");
+    r.Register<SpeedTrail>("SpeedTrail");
+    r.Register<ImpactDust>("ImpactDust");
 }
 
 }  // namespace game

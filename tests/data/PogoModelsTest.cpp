@@ -1,5 +1,6 @@
-// Every pogo model is the default model in other colours and tuning: the same parts, in the same order, with
-// the same components. The models after the first are written as changes to it, and a change naming a
+// Every pogo model is the default model in other colours, tuning and drawn parts: every part of the default
+// model, in the same order, with the same components, plus parts of its own that are only drawn (a fin, a
+// brim, an exhaust). The models after the first are written as changes to it, and a change naming a
 // component its object lacks adds one rather than failing, so this is where such a slip shows.
 
 #include <gtest/gtest.h>
@@ -48,6 +49,21 @@ const Json* Component(const Built& b, const std::string& type) {
     return nullptr;
 }
 
+// The default model's parts in order within `model`, every other part of `model` only a drawing: a part
+// that collides, bounces or steers is never a model's own. Returns the first line that breaks the rule.
+std::string Mismatch(const std::vector<std::string>& base, const std::vector<std::string>& model) {
+    size_t next = 0;
+    for (const std::string& line : model) {
+        if (next < base.size() && line == base[next]) {
+            ++next;
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (line.substr(colon) != ": SpriteRenderer") return "not a drawn part: " + line;
+    }
+    return next == base.size() ? "" : "missing or changed: " + base[next];
+}
+
 std::string NameOf(const Json& templateField) { return templateField.is_string() ? templateField.get<std::string>() : ""; }
 
 // What a model leaves behind when it dies: its burst, then its wreck parts in order.
@@ -57,6 +73,18 @@ std::vector<std::string> Remains(const Built& model) {
     std::vector<std::string> out{NameOf((*controller)["deathParticlesPrefab"])};
     for (const Json& part : (*controller)["deadPogoParts"]) out.push_back(NameOf(part));
     return out;
+}
+
+TEST(PogoModels, OwnPartsMayOnlyBeDrawings) {
+    const std::vector<std::string> base{": Pogo", "/Body: CapsuleCollider2D SpriteRenderer", "/Foot: BouncyBit"};
+    struct Case { std::vector<std::string> model; bool ok; };
+    for (const Case& c : {Case{base, true},
+                          Case{{": Pogo", "/Body: CapsuleCollider2D SpriteRenderer", "/Body/Fin: SpriteRenderer", "/Foot: BouncyBit"}, true},
+                          Case{{": Pogo", "/Body: CapsuleCollider2D SpriteRenderer", "/Body/Fin: BoxCollider2D SpriteRenderer", "/Foot: BouncyBit"}, false},
+                          Case{{": Pogo", "/Body: CapsuleCollider2D SpriteRenderer BoxCollider2D", "/Foot: BouncyBit"}, false},
+                          Case{{": Pogo", "/Foot: BouncyBit", "/Body: CapsuleCollider2D SpriteRenderer"}, false},
+                          Case{{": Pogo", "/Body: CapsuleCollider2D SpriteRenderer"}, false}})
+        EXPECT_EQ(Mismatch(base, c.model).empty(), c.ok) << c.model.size() << " parts: " << Mismatch(base, c.model);
 }
 
 TEST(PogoModels, EveryModelHasTheDefaultModelsPartsAndItsOwnRemains) {
@@ -76,7 +104,7 @@ TEST(PogoModels, EveryModelHasTheDefaultModelsPartsAndItsOwnRemains) {
         models.push_back(name);
         EXPECT_EQ(b.root, name) << "a model's root is named after its template";
         EXPECT_EQ((*pogo)["PogoId"], name) << "the id the selection stores is the template's name";
-        EXPECT_EQ(b.shape, first.shape);
+        EXPECT_EQ(Mismatch(first.shape, b.shape), "");
 
         const std::vector<std::string> remains = Remains(b);
         ASSERT_EQ(remains.size(), firstRemains.size());
@@ -85,7 +113,7 @@ TEST(PogoModels, EveryModelHasTheDefaultModelsPartsAndItsOwnRemains) {
             EXPECT_NE(remains[i], firstRemains[i]) << "each model leaves remains in its own colours";
             const Built part = Build(w, remains[i]);
             EXPECT_EQ(part.root, remains[i]);
-            EXPECT_EQ(part.shape, Build(w, firstRemains[i]).shape);
+            EXPECT_EQ(Mismatch(Build(w, firstRemains[i]).shape, part.shape), "");
         }
     }
     EXPECT_FALSE(models.empty()) << "the game ships models besides the default one";
