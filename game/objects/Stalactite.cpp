@@ -1,5 +1,7 @@
 #include "game/objects/Stalactite.h"
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Collider2D.h"
@@ -45,14 +47,15 @@ void Stalactite::OnCollisionEnter(const engine::Collision& collision) {
 engine::Sequence Stalactite::DestroyAndRespawn() {
     co_await engine::Wait(destroyDelay);
     auto* collider = Get<engine::Collider2D>();
-    auto* renderer = Get<engine::Renderer>();
+    // Every drawn part goes with it (a shine or a tip drawn on a child would otherwise hang in the air).
+    const std::vector<engine::Renderer*> renderers = object().GetAllInChildren<engine::Renderer>();
     if (rb) rb->bodyType = engine::Rigidbody2D::BodyType::Static;
     if (collider) collider->SetEnabled(false);
-    if (renderer) renderer->SetEnabled(false);
+    for (engine::Renderer* renderer : renderers) renderer->SetEnabled(false);
     SpawnUpright(engine(), destroyParticles, transform().position());
     co_await engine::Wait(respawnDelay);
     if (collider) collider->SetEnabled(true);
-    if (renderer) renderer->SetEnabled(true);
+    for (engine::Renderer* renderer : renderers) renderer->SetEnabled(true);
     transform().SetPosition(initialPosition);
     transform().SetEulerAngles(initialRotation);
     triggered = false;

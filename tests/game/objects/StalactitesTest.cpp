@@ -18,6 +18,12 @@ protected:
     game::Stalactite& Stal(const char* name = "Stalactite") { return C<game::Stalactite>(name); }
     Vec3 Pos(const char* name = "Stalactite") { return Obj(name).transform().position(); }
     bool Visible(const char* name = "Stalactite") { return Obj(name).Get<engine::Renderer>()->enabled(); }
+    /// How many of the stalactite's drawn parts (its own and its children's) show.
+    int PartsShown(const char* name = "Stalactite") {
+        int n = 0;
+        for (engine::Renderer* r : Obj(name).GetAllInChildren<engine::Renderer>()) n += r->enabled();
+        return n;
+    }
     /// The rider floats where it is put (it still collides and feels contacts).
     void FloatPogo(Vec3 p) {
         MovePogo(p);
@@ -84,10 +90,13 @@ TEST_F(StalactitesTest, AReleasedStalactiteBreaksOneSecondAfterLandingAndIsBackT
     Stal().Fall();  // released again while down: nothing
     EXPECT_TRUE(Stal().triggered);
 
+    const int parts = PartsShown();
+    ASSERT_GT(parts, 1) << "the shipped stalactite draws a tip on a child";
     Until(landed + 0.95f);
     EXPECT_TRUE(Visible());
     Until(landed + 1.05f);
     EXPECT_FALSE(Visible());
+    EXPECT_EQ(PartsShown(), 0) << "no drawn part is left hanging in the air";
     EXPECT_FALSE(Obj("Stalactite").Get<engine::Collider2D>()->enabled());
     EXPECT_EQ(Stal().rb->bodyType, Rigidbody2D::BodyType::Static);
     EXPECT_EQ(Named("StalactiteShards"), 1u);
@@ -97,6 +106,7 @@ TEST_F(StalactitesTest, AReleasedStalactiteBreaksOneSecondAfterLandingAndIsBackT
     EXPECT_FALSE(Visible());
     Until(landed + 4.05f);
     EXPECT_TRUE(Visible());
+    EXPECT_EQ(PartsShown(), parts);
     EXPECT_TRUE(Obj("Stalactite").Get<engine::Collider2D>()->enabled());
     EXPECT_LT(glm::length(Pos() - at), 1e-5f);
     const Vec3 now = Obj("Stalactite").transform().eulerAngles();
