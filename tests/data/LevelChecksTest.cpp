@@ -22,26 +22,11 @@
 #include "game/player/PogoSpawner.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/LevelRun.h"
+#include "tests/support/ShippedLevels.h"
 
 namespace {
 
 using game::Messages;
-
-std::vector<std::string> Levels() {
-    test::GameWorld w;
-    std::vector<std::string> out;
-    for (const std::string& name : w.runtime().loader().BuildList())
-        if (name.size() > 5 && name.rfind("Level", 0) == 0 &&
-            std::all_of(name.begin() + 5, name.end(), [](unsigned char c) { return std::isdigit(c); }))
-            out.push_back(name);
-    return out;
-}
-
-template <class T> std::vector<T*> AllInScene(engine::Engine& e) {
-    std::vector<T*> out;
-    for (engine::Object* root : e.roots()) root->GetAllInChildren(out, true);
-    return out;
-}
 
 class ShippedLevel : public ::testing::TestWithParam<std::string> {};
 
@@ -78,7 +63,7 @@ TEST_P(ShippedLevel, ProofFinishesInGoldWithAtMostTwoDeaths) {
     EXPECT_LE(r.longestStretch, 16.0f) << "a stretch with no checkpoint";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(Levels()),
+INSTANTIATE_TEST_SUITE_P(All, ShippedLevel, ::testing::ValuesIn(test::ShippedLevels()),
                          [](const auto& info) { return info.param; });
 
 // The rules above catch what they are meant to: the same checks on a shipped level with one thing moved.
@@ -92,12 +77,12 @@ struct Breakage {
 const Breakage kBreakages[] = {
     {"Level1", "death bounds raised above the ground", game::DeathBoundsProblems,
      [](engine::Engine& e) {
-         auto* d = AllInScene<game::DeathBounds>(e).front();
+         auto* d = test::AllInScene<game::DeathBounds>(e).front();
          d->object().transform().SetPosition({d->object().transform().position().x, 0.5f, 0});
      }},
     {"Level1", "death bounds shrunk to half the track", game::DeathBoundsProblems,
      [](engine::Engine& e) {
-         auto* d = AllInScene<game::DeathBounds>(e).front();
+         auto* d = test::AllInScene<game::DeathBounds>(e).front();
          d->object().Get<engine::BoxCollider2D>()->size.x *= 0.5f;
      }},
     {"Level2", "a pit's bound floating above the pit floor", game::DeathBoundsProblems,
@@ -111,18 +96,18 @@ const Breakage kBreakages[] = {
      [](engine::Engine& e) { e.Find("Gate1")->FindChild("Beam")->SetParent(nullptr); }},
     {"Level1", "a respawn point sunk into the ground", game::RespawnProblems,
      [](engine::Engine& e) {
-         auto* cp = AllInScene<game::Checkpoint>(e).front();
+         auto* cp = test::AllInScene<game::Checkpoint>(e).front();
          const engine::Vec3 p = cp->object().transform().position();
          cp->respawnPoint->transform().SetPosition({p.x, p.y - 0.2f, 0});
      }},
     {"Level1", "the end marker pointing at the start", game::EndMarkerProblems,
      [](engine::Engine& e) {
-         AllInScene<game::LevelProgressPercentage>(e).front()->endTransform =
-             &AllInScene<game::PogoSpawner>(e).front()->object();
+         test::AllInScene<game::LevelProgressPercentage>(e).front()->endTransform =
+             &test::AllInScene<game::PogoSpawner>(e).front()->object();
      }},
     {"Level1", "medal times the wrong way round", game::ManagerProblems,
      [](engine::Engine& e) {
-         auto* m = AllInScene<game::LevelManager>(e).front();
+         auto* m = test::AllInScene<game::LevelManager>(e).front();
          m->goldTime = m->silverTime + 1;
      }},
     {"Level1", "the finish line taken away", game::ManagerProblems,
@@ -131,7 +116,7 @@ const Breakage kBreakages[] = {
      [](engine::Engine& e) { e.DestroyImmediate(*e.Find("Checkpoint0")); }},
     {"Level1", "every checkpoint of the level taken away", game::CheckpointProblems,
      [](engine::Engine& e) {
-         for (auto* c : AllInScene<game::Checkpoint>(e))
+         for (auto* c : test::AllInScene<game::Checkpoint>(e))
              if (!c->isStartPoint) e.DestroyImmediate(c->object());
      }},
 };

@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/data/DataLoader.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "game/player/DeathBounds.h"
 #include "game/player/ZoomZone.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/ShippedLevels.h"
 
 namespace {
 
@@ -28,22 +28,6 @@ constexpr float kWidestPitToSeeAcross = 12;
 struct Span {
     float x0, x1, value;
 };
-
-std::vector<std::string> Levels() {
-    test::GameWorld w;
-    std::vector<std::string> out;
-    for (const std::string& name : w.runtime().loader().BuildList())
-        if (name.size() > 5 && name.rfind("Level", 0) == 0 &&
-            std::all_of(name.begin() + 5, name.end(), [](unsigned char c) { return std::isdigit(c); }))
-            out.push_back(name);
-    return out;
-}
-
-template <class T> std::vector<T*> AllInScene(engine::Engine& e) {
-    std::vector<T*> out;
-    for (engine::Object* root : e.roots()) root->GetAllInChildren(out, true);
-    return out;
-}
 
 Span XSpan(const engine::Object& o, float value) {
     const auto* box = o.Get<engine::BoxCollider2D>();
@@ -82,8 +66,8 @@ TEST_P(ShippedLevelView, WhatComesNextIsOnScreenInTime) {
     EXPECT_GE(Ahead(size), 8) << "camera size " << size;
 
     std::vector<Span> zones, pits;
-    for (game::ZoomZone* z : AllInScene<game::ZoomZone>(w.engine())) zones.push_back(XSpan(z->object(), z->CameraScaleAddition));
-    for (game::DeathBounds* d : AllInScene<game::DeathBounds>(w.engine()))
+    for (game::ZoomZone* z : test::AllInScene<game::ZoomZone>(w.engine())) zones.push_back(XSpan(z->object(), z->CameraScaleAddition));
+    for (game::DeathBounds* d : test::AllInScene<game::DeathBounds>(w.engine()))
         if (d->object().name().rfind("Pit", 0) == 0) pits.push_back(XSpan(d->object(), 0));
     for (const Span& pit : pits) {
         const float width = pit.x1 - pit.x0;
@@ -93,7 +77,7 @@ TEST_P(ShippedLevelView, WhatComesNextIsOnScreenInTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelView, ::testing::ValuesIn(Levels()),
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelView, ::testing::ValuesIn(test::ShippedLevels()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
