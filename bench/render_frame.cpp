@@ -195,12 +195,6 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         rt.render().SetMode(engine::RenderModule::Mode::ScreenshotsOnly);
         // A window prepares the first draw during the load; SPRINGLINE_BENCH_NO_PREPARE=1 shows the cost without.
         rt.render().SetPrepareOnLoad(std::getenv("SPRINGLINE_BENCH_NO_PREPARE") == nullptr);
-        // A sandbox scene is not in the build list: it joins at the end.
-        std::vector<std::string> list = rt.loader().BuildList();
-        if (std::find(list.begin(), list.end(), scene) == list.end()) {
-            list.push_back(scene);
-            rt.loader().SetBuildList(std::move(list));
-        }
         rt.engine.LoadSceneNow(scene);
         std::vector<double> ms;
         const int frames = static_cast<int>(seconds * 60);
