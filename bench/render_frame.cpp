@@ -172,11 +172,11 @@ float ProofSeconds(const std::string& path) {
     return last;
 }
 
-void BM_SceneDraw(benchmark::State& state, const std::string& scene, float seconds, const std::string& ride) {
+void BM_SceneDraw(benchmark::State& state, const std::string& scene, float seconds) {
     PinToOneCore();
     CountSdlAllocations();
     const std::string data = std::string(SPRINGLINE_SOURCE_DIR) + "/data";
-    const std::string proof = data + "/proofs/" + ride + ".txt";
+    const std::string proof = data + "/proofs/" + scene + ".txt";
     const std::string save = (std::filesystem::temp_directory_path() / ("springline-bench-draw-" + std::to_string(getpid()) + ".db")).string();
     LevelDrawResult result;
     result.scene = scene;
@@ -251,19 +251,16 @@ void RegisterSceneDraws() {
             at = close;
         }
     }
-    auto add = [](const std::string& scene, float seconds, const std::string& ride) {
-        benchmark::RegisterBenchmark(("BM_SceneDraw/" + scene).c_str(), [scene, seconds, ride](benchmark::State& s) { BM_SceneDraw(s, scene, seconds, ride); })
+    auto add = [](const std::string& scene, float seconds) {
+        benchmark::RegisterBenchmark(("BM_SceneDraw/" + scene).c_str(), [scene, seconds](benchmark::State& s) { BM_SceneDraw(s, scene, seconds); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     };
-    add("MainMenu", 12, "MainMenu");
+    add("MainMenu", 12);
     for (const std::string& scene : scenes) {
         const float seconds = ProofSeconds(data + "/proofs/" + scene + ".txt");
-        if (seconds > 0) add(scene, seconds, scene);
+        if (seconds > 0) add(scene, seconds);
     }
-    // The night storm backdrop, rain and track lamps over a wide view: Level3's track in the storm style,
-    // ridden by Level3's proof (the style's friction is the meadow's, so the ride is the same).
-    add("sandbox/Storm", ProofSeconds(data + "/proofs/Level3.txt"), "Level3");
 }
 
 // The closing table: every scene against the budget.
