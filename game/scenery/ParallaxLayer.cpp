@@ -14,8 +14,15 @@ void ParallaxLayer::Describe(engine::Schema<ParallaxLayer>& s) {
     s.Field("period", &ParallaxLayer::period);
 }
 
+// v moved into [0, size).
+static float Wrap(float v, float size) {
+    const float w = v - size * std::floor(v / size);
+    return w < size ? w : 0.0f;
+}
+
 void ParallaxLayer::Awake() {
     base_ = transform().localPosition();
+    placedX_ = base_.x;
     if (period > 0) {
         // Each scene shows its own stretch of the layer, so neighbouring levels do not open on the same
         // hills; the same scene always shows the same one.
@@ -31,10 +38,13 @@ void ParallaxLayer::LateUpdate() {
     const engine::Object* holder = object().parent();
     if (!holder) return;
     const engine::Vec3 view = holder->transform().position();
-    // The layer moves back by what the world moves, times the factor, from where it was placed.
-    float dx = view.x * factor.x;
-    if (period > 0) dx = std::fmod(dx, period);
-    transform().SetLocalPosition({base_.x - dx, base_.y - view.y * factor.y, base_.z});
+    // The layer moves back by what the world moves, times the factor, from where it was placed. It is
+    // kept within one period to the left of its place, whichever way and however far the view went, so
+    // a strip that reaches a view's half width left of its place and that plus a period right of it
+    // always fills the view.
+    float x = base_.x - view.x * factor.x;
+    if (period > 0) x = placedX_ - period + Wrap(x - (placedX_ - period), period);
+    transform().SetLocalPosition({x, base_.y - view.y * factor.y, base_.z});
 }
 
 }  // namespace game

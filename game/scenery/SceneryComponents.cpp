@@ -10,6 +10,7 @@
 #include "game/scenery/FollowUV.h"
 #include "game/scenery/InitialPositionOffset.h"
 #include "game/scenery/ParallaxLayer.h"
+#include "game/scenery/RainStreaks.h"
 #include "game/scenery/Rotate.h"
 #include "game/scenery/ScrollUV.h"
 #include "game/scenery/SpawnOnDisable.h"
@@ -31,6 +32,7 @@ void RegisterSceneryComponents(engine::ComponentRegistry& r) {
     r.Register<SpawnOnDisable>("SpawnOnDisable");
     r.Register<InitialPositionOffset>("InitialPositionOffset");
     r.Register<ParallaxLayer>("ParallaxLayer");
+    r.Register<RainStreaks>("RainStreaks");
 }
 
 }  // namespace game

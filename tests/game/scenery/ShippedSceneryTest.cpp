@@ -60,18 +60,22 @@ TEST_F(ShippedSceneryTest, ThunderFlashesTheSkyBoltAndGlowThenCalms) {
     EXPECT_TRUE(Storm().Get<engine::Animator>()->IsInState("Calm"));
 }
 
-TEST_F(ShippedSceneryTest, FogFollowsThePanningCamerasColourAndMistSlidesAtTwoDepths) {
+TEST_F(ShippedSceneryTest, FogFollowsThePanningCamerasColourAndHillsSlideAtTwoDepths) {
     engine::Camera& cam = *At("Main Camera").Get<engine::Camera>();
-    auto& far = *At("Main Camera/Chapter5Backdrop/FarMist").Get<game::FollowUV>();
-    auto& near = *At("Main Camera/Chapter5Backdrop/NearMist").Get<game::FollowUV>();
+    engine::Object& far = At("Main Camera/Chapter5Backdrop/FarHills");
+    engine::Object& near = At("Main Camera/Chapter5Backdrop/NearHills");
     world->Frames(1, kDt);
     const float camX = cam.transform().position().x;
-    const engine::Vec2 far0 = far.offset, near0 = near.offset;
+    const float far0 = far.transform().position().x - camX, near0 = near.transform().position().x - camX;
     world->Seconds(5, kDt);
     const float moved = cam.transform().position().x - camX;
     ASSERT_GT(moved, 3) << "the camera pans";
-    EXPECT_NEAR(far.offset.x - far0.x, moved / 325, 1e-4);
-    EXPECT_NEAR(near.offset.x - near0.x, 2 * (far.offset.x - far0.x), 1e-4) << "the nearer band slides twice as fast";
+    // How far each layer slid across the view while the camera panned.
+    const float farSlid = far.transform().position().x - cam.transform().position().x - far0;
+    const float nearSlid = near.transform().position().x - cam.transform().position().x - near0;
+    EXPECT_LT(farSlid, 0) << "the far hills drift back";
+    EXPECT_GT(farSlid, -moved / 2) << "slower than the camera goes";
+    EXPECT_LT(nearSlid, 2 * farSlid) << "the nearer hills slide over twice as fast";
     engine::RenderModule& render = world->runtime().render();
     ASSERT_TRUE(render.HasGlobalColor("CameraBGColor"));
     EXPECT_TRUE(engine::NearlyEqual(render.GetGlobalColor("CameraBGColor", {}), cam.backgroundColor));
