@@ -28,7 +28,7 @@ void Engine::Frame(float realDeltaSeconds) {
     for (auto& m : modules_) m.second->OnFrameStart(*this);
 
     scaledClock_ += dt;
-    time.time = static_cast<float>(scaledClock_);
+    time.time = static_cast<float>(scaledClock_ - sceneClockBase_);
     time.deltaTime = static_cast<float>(dt);
     scheduler.SetClock(scaledClock_);
     RunStarts();
@@ -39,14 +39,14 @@ void Engine::Frame(float realDeltaSeconds) {
         accumulator_ -= step;
         fixedClock_ += step;
         time.inFixedStep = true;
-        time.time = time.fixedTime = static_cast<float>(fixedClock_);
+        time.time = time.fixedTime = static_cast<float>(fixedClock_ - sceneClockBase_);
         time.deltaTime = static_cast<float>(step);
         scheduler.SetClock(fixedClock_);
         RunHook(fixedHooks_);
         for (auto& m : modules_) m.second->OnFixedStep(*this);
         time.inFixedStep = false;
     }
-    time.time = static_cast<float>(scaledClock_);
+    time.time = static_cast<float>(scaledClock_ - sceneClockBase_);
     time.deltaTime = static_cast<float>(dt);
     scheduler.SetClock(scaledClock_);
 
@@ -450,7 +450,8 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
     // one: waits begun in a fixed step then end in the same frame whatever came before.
     accumulator_ = 0;
     fixedClock_ = scaledClock_;
-    time.fixedTime = static_cast<float>(fixedClock_);
+    sceneClockBase_ = scaledClock_;
+    time.time = time.fixedTime = 0;
     for (Object* r : newRoots) {
         AttachRoot(*r);
         SetLive(*r);

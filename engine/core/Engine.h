@@ -200,6 +200,7 @@ private:
     bool unloading_ = false;
     double scaledClock_ = 0;
     double fixedClock_ = 0;
+    double sceneClockBase_ = 0;  // the scaled clock when the active scene loaded: time.time counts from it
     double unscaledClock_ = 0;
     double accumulator_ = 0;
     size_t objectCount_ = 0;

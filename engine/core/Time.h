@@ -4,13 +4,15 @@
 namespace engine {
 
 struct Time {
-    /// Scaled seconds since start; inside the fixed phase, the fixed clock of the current step.
+    /// Scaled seconds since the active scene loaded; inside the fixed phase, the fixed clock of the
+    /// current step. Counted from each scene's load, so a single-precision clock is as fine late in a
+    /// long session as in the first level, and a level plays the same whatever was played before it.
     float time = 0;
     /// Scaled seconds of this frame; inside the fixed phase, fixedDeltaTime.
     float deltaTime = 0;
     /// Length of one physics step in scaled seconds.
     float fixedDeltaTime = 0.02f;
-    /// Scaled time at the current (or last) fixed step.
+    /// Scaled time since the scene loaded at the current (or last) fixed step.
     float fixedTime = 0;
     /// Multiplier from real to game time; 0 freezes the game (physics, sequences, delayed calls).
     float timeScale = 1;

@@ -106,7 +106,11 @@ TEST(Scenes, AScenesTimingDoesNotDependOnWhatRanBeforeIt) {
         int frames = 0, resumedAt = -1;
         bool begun = false;
         float interpolationGap = -1;  // scaled time ahead of the fixed clock when the scene starts
-        void Awake() override { interpolationGap = engine().time.time - engine().time.fixedTime; }
+        float clockAtLoad = -1;
+        void Awake() override {
+            interpolationGap = engine().time.time - engine().time.fixedTime;
+            clockAtLoad = engine().time.time;
+        }
         void FixedUpdate() override {
             if (!begun) StartSequence(Run());
             begun = true;
@@ -140,6 +144,7 @@ TEST(Scenes, AScenesTimingDoesNotDependOnWhatRanBeforeIt) {
         e.LoadSceneNow("Timed");
         auto* timer = e.Find("Timer")->Get<Timer>();
         EXPECT_FLOAT_EQ(timer->interpolationGap, 0) << c.name << ": a scene starts on a fixed step";
+        EXPECT_EQ(timer->clockAtLoad, 0.0f) << c.name << ": the clock counts from the scene's load";
         for (int i = 0; i < 200; ++i) e.Frame(1 / 60.f);
         resumed.push_back(timer->resumedAt);
         EXPECT_GT(timer->resumedAt, 0) << c.name;
