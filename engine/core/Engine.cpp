@@ -19,6 +19,7 @@ Engine::~Engine() {
 // --- The frame ---------------------------------------------------------------------------------------
 
 void Engine::Frame(float realDeltaSeconds) {
+    if (frameClock) realDeltaSeconds = frameClock(realDeltaSeconds);
     const double real = std::max(0.0f, realDeltaSeconds);
     unscaledClock_ += real;
     time.unscaledDeltaTime = static_cast<float>(real);
