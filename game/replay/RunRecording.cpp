@@ -12,6 +12,7 @@ namespace {
 constexpr uint8_t kFramesFormat = 1;
 constexpr uint8_t kPosesFormat = 1;
 constexpr uint8_t kNewTime = 0x80;
+constexpr uint8_t kFrozen = 0x40;
 
 void PutVarint(std::string& out, uint64_t v) {
     while (v >= 0x80) {
@@ -79,13 +80,15 @@ void RunRecording::ContactsOf(uint8_t touches, int screenWidth, int screenHeight
 
 std::string RunRecording::EncodeFrames() const {
     std::string out(1, char(kFramesFormat));
+    const uint64_t clockBits = std::bit_cast<uint64_t>(startClock);
+    for (int i = 0; i < 8; ++i) out.push_back(char(uint8_t(clockBits >> (8 * i))));
     float lastDt = std::nanf("");
     for (size_t i = 0; i < frames.size();) {
         size_t j = i + 1;
         while (j < frames.size() && frames[j] == frames[i]) ++j;
         // Bitwise: -0 and NaN never come from a frame, but a new time must be written whenever the bits differ.
         const bool newTime = std::bit_cast<uint32_t>(frames[i].dt) != std::bit_cast<uint32_t>(lastDt);
-        out.push_back(char(frames[i].touches | (newTime ? kNewTime : 0)));
+        out.push_back(char(frames[i].touches | (frames[i].frozen ? kFrozen : 0) | (newTime ? kNewTime : 0)));
         PutVarint(out, j - i);
         if (newTime) PutFloat(out, frames[i].dt);
         lastDt = frames[i].dt;
@@ -94,16 +97,22 @@ std::string RunRecording::EncodeFrames() const {
     return out;
 }
 
-std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in) {
-    if (in.empty() || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
-    in.remove_prefix(1);
+std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in, double* startClock) {
+    if (in.size() < 9 || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
+    uint64_t clockBits = 0;
+    for (int i = 0; i < 8; ++i) clockBits |= uint64_t(uint8_t(in[size_t(1 + i)])) << (8 * i);
+    const double clock = std::bit_cast<double>(clockBits);
+    if (!std::isfinite(clock) || clock < 0) return std::nullopt;
+    if (startClock) *startClock = clock;
+    in.remove_prefix(9);
     std::vector<Frame> frames;
     float dt = 0;
     bool haveTime = false;
     while (!in.empty()) {
         const uint8_t head = uint8_t(in.front());
         in.remove_prefix(1);
-        const uint8_t touches = head & ~kNewTime;
+        const uint8_t touches = head & ~(kNewTime | kFrozen);
+        const bool frozen = (head & kFrozen) != 0;
         uint64_t count = 0;
         if (touches > Middle || !GetVarint(in, count) || count == 0 || count > kMaxFrames - frames.size()) return std::nullopt;
         if (head & kNewTime) {
@@ -111,7 +120,8 @@ std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::
             haveTime = true;
         }
         if (!haveTime) return std::nullopt;
-        frames.insert(frames.end(), size_t(count), Frame{dt, touches});
+        if (frozen && dt != 0) return std::nullopt;
+        frames.insert(frames.end(), size_t(count), Frame{dt, touches, frozen});
     }
     return frames;
 }

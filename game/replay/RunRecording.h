@@ -3,9 +3,11 @@
 // was (enough to replay it exactly: the game is deterministic frame by frame), and poses of the rider
 // sampled on the level clock (for a ghost, which never simulates anything).
 //
-// Stored form (little-endian): frames are runs of equal frames, each a byte (touch state, 0x80 when a
-// new frame time follows), a LEB128 count and, when flagged, the frame time as a 32-bit float. Poses are
-// a LEB128 count and, per pose, clock, x, y and angle as 32-bit floats. Both start with a format byte.
+// Stored form (little-endian): frames are the engine's clock when the level loaded (a 64-bit float:
+// game code compares absolute times, so a replay starts where its run did), then runs of equal frames,
+// each a byte (touch state, 0x80 when a new frame time follows), a LEB128 count and, when flagged, the
+// frame time as a 32-bit float. Poses are a LEB128 count and, per pose, clock, x, y and angle as 32-bit
+// floats. Both start with a format byte.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,8 @@ struct RunRecording {
         /// Seconds the frame simulated (scaled).
         float dt = 0;
         uint8_t touches = None;
+        /// The game was frozen (time scale 0: a tutorial or menu over the level) while the frame ran.
+        bool frozen = false;
         friend bool operator==(const Frame&, const Frame&) = default;
     };
     struct Pose {
@@ -40,6 +44,8 @@ struct RunRecording {
     /// Level-clock seconds between poses.
     static constexpr float kPoseInterval = 0.1f;
 
+    /// The engine's scaled clock when the level loaded.
+    double startClock = 0;
     std::vector<Frame> frames;
     std::vector<Pose> poses;
 
@@ -51,8 +57,8 @@ struct RunRecording {
 
     std::string EncodeFrames() const;
     std::string EncodePoses() const;
-    /// Nullopt when the bytes are not a stored form this game reads.
-    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes);
+    /// Nullopt when the bytes are not a stored form this game reads; `startClock` receives the clock.
+    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes, double* startClock = nullptr);
     static std::optional<std::vector<Pose>> DecodePoses(std::string_view bytes);
 
     /// The rider's pose at level clock `clock`: between samples linearly, clamped to the first and last;

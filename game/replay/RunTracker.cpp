@@ -56,13 +56,13 @@ bool RunTracker::Watch(const std::string& level) {
     if (!HasStore()) return false;
     const auto stored = GameDataTarvo::BestReplay(level);
     if (!stored) return false;
-    auto frames = RunRecording::DecodeFrames(stored->frames);
+    Watching w;
+    auto frames = RunRecording::DecodeFrames(stored->frames, &w.recording.startClock);
     auto poses = RunRecording::DecodePoses(stored->ghost);
     if (!frames || !poses) {
         engine::Log::Warning("the replay of {} is not one this game can read; it is left as it is", level);
         return false;
     }
-    Watching w;
     w.level = level;
     w.recording.frames = std::move(*frames);
     w.recording.poses = std::move(*poses);
@@ -93,10 +93,23 @@ engine::KeyValueStore::LevelStats RunTracker::TakeFinishStats() {
 GhostRider* RunTracker::ghost() const { return ghost_ ? ghost_->Get<GhostRider>() : nullptr; }
 
 float RunTracker::FrameClock(float realSeconds) {
-    if (!playing_) return realSeconds;
+    if (!playing_) {
+        // What the engine makes of this frame, computed as it is about to: a module's frame start (the
+        // UI's) may change the time scale before ours runs.
+        const double real = std::min(double(std::max(0.0f, realSeconds)), double(engine_.time.maximumDeltaTime));
+        frameDt_ = static_cast<float>(real * double(engine_.time.timeScale));
+        frameFrozen_ = engine_.time.timeScale == 0;
+        return realSeconds;
+    }
     auto* input = engine_.GetModule<engine::InputModule>();
-    // Paused while watching: time stands still, the touches of the last frame stay held.
-    if (engine_.time.timeScale == 0) return realSeconds;
+    // The run's own frozen frames are played frozen too (code reads the time scale); a freeze of the
+    // viewer's (the pause menu) holds the replay where it is, the last frame's touches still held.
+    if (frozenByReplay_) {
+        engine_.time.timeScale = 1;
+        frozenByReplay_ = false;
+    } else if (engine_.time.timeScale == 0) {
+        return realSeconds;
+    }
     if (cursor_ >= watching_.recording.frames.size()) {
         playing_ = false;
         playedOut_ = true;
@@ -107,6 +120,10 @@ float RunTracker::FrameClock(float realSeconds) {
     if (input) {
         RunRecording::ContactsOf(f.touches, input->screenWidth(), input->screenHeight(), contacts_);
         input->SetPlaybackContacts(contacts_);
+    }
+    if (f.frozen) {
+        engine_.time.timeScale = 0;
+        frozenByReplay_ = true;
     }
     return f.dt;
 }
@@ -126,10 +143,8 @@ void RunTracker::OnFrameStart(engine::Engine& engine) {
         recordingOn_ = false;
         return;
     }
-    // The frame's simulated time exactly as the engine has just computed it from the same fields.
-    const double real = std::min(double(engine.time.unscaledDeltaTime), double(engine.time.maximumDeltaTime));
-    const float dt = static_cast<float>(real * double(engine.time.timeScale));
-    recording_.frames.push_back({dt, input ? RunRecording::TouchesOf(input->touches(), input->screenWidth()) : uint8_t{0}});
+    recording_.frames.push_back(
+        {frameDt_, input ? RunRecording::TouchesOf(input->touches(), input->screenWidth()) : uint8_t{0}, frameFrozen_});
     if (!attemptCounted_) {
         attemptCounted_ = true;
         if (HasStore()) GameDataTarvo::AddLevelStats(level_, {1, 0, 0, 0});
@@ -162,8 +177,11 @@ void RunTracker::WriteSeconds() {
     secondsWritten_ = lastClock_;
 }
 
-void RunTracker::OnSceneUnloaded(engine::Engine&) {
+void RunTracker::OnSceneUnloaded(engine::Engine& engine) {
     WriteSeconds();
+    // Before the level's objects wake (some read the clock then): the replay's level starts at the
+    // clock its run started at. The load under way is the one Watch asked for.
+    if (pendingWatch_) engine.SetClock(pendingWatch_->recording.startClock);
     recordingOn_ = false;
     clock_ = nullptr;
     level_.clear();
@@ -174,6 +192,8 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     const bool levelLoaded = !loadingLevel_.empty();
     const bool watch = levelLoaded && pendingWatch_ && pendingWatch_->level == loadingLevel_;
     playing_ = playedOut_ = false;
+    if (frozenByReplay_) engine.time.timeScale = 1;
+    frozenByReplay_ = false;
     cursor_ = 0;
     if (input) input->StopPlayback();
     if (watch) {
@@ -186,6 +206,7 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     loadingLevel_.clear();
     loadingClock_ = nullptr;
     recording_ = {};
+    recording_.startClock = engine.clock();
     attemptCounted_ = riderWasDead_ = false;
     secondsWritten_ = lastClock_ = 0;
     recordingOn_ = levelLoaded && !watch;

@@ -105,6 +105,10 @@ private:
     std::optional<Watching> pendingWatch_;
     Watching watching_;
     bool playing_ = false, playedOut_ = false;
+    bool frozenByReplay_ = false;
+    // The frame being run, as the frame clock saw it begin.
+    float frameDt_ = 0;
+    bool frameFrozen_ = false;  // this frame runs at time scale 0 because the run's did
     size_t cursor_ = 0;
     std::vector<engine::Contact> contacts_;
     engine::Ref<engine::Object> ghost_;
