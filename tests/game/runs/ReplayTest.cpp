@@ -15,6 +15,10 @@
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelFinish.h"
 #include "game/levels/LevelManager.h"
+#include "game/menus/LevelButton.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Switch.h"
 #include "game/replay/GhostRider.h"
 #include "game/replay/ReplayBanner.h"
 #include "game/replay/ReplayExport.h"
@@ -276,6 +280,43 @@ TEST(RunRecordingFormat, RoundTripsAndRefusesWhatItDidNotWrite) {
     EXPECT_EQ(two.PoseAt(0)->x, 0);
     EXPECT_EQ(two.PoseAt(5)->x, 10);
     EXPECT_FALSE(RunRecording{}.PoseAt(1).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayInTheMenu, TheLevelSelectShowsStatisticsAndWatchesTheBestRunAndTheGhostSwitchIsSaved) {
+    test::LevelRun run;
+    const test::ProofResult ride = run.Ride("Level15", kLimit);
+    ASSERT_TRUE(ride.finished);
+    run.world.Load("MainMenu");
+    run.world.Frames(2);
+    engine::Object* select = run.world.engine().Find("MenuCanvas")->FindChild("LevelSelect/Content");
+    ASSERT_NE(select, nullptr);
+    const game::LevelButton* ridden = select->FindChild("Page2/Level15")->Get<game::LevelButton>();
+    const game::LevelButton* never = select->FindChild("Page2/Level14")->Get<game::LevelButton>();
+    ASSERT_TRUE(ridden && never && ridden->statsText && never->watchButton);
+    EXPECT_EQ(ridden->statsText->text, game::LevelButton::StatsLine(1, ride.deaths));
+    EXPECT_EQ(ridden->statsText->text, "1 attempt, " + std::to_string(ride.deaths) + (ride.deaths == 1 ? " death" : " deaths"));
+    EXPECT_EQ(never->statsText->text, "");
+    EXPECT_FALSE(never->watchButton->object().activeInHierarchy());
+    ASSERT_TRUE(ridden->watchButton->object().activeInHierarchy());
+
+    // The ghost switch of the settings panel saves its setting.
+    engine::Object* ghostSwitch = run.world.engine().Find("MenuCanvas")->FindChild("SettingsPanel/GhostSwitch");
+    ASSERT_NE(ghostSwitch, nullptr);
+    EXPECT_TRUE(game::GameDataTarvo::Ghost());
+    ghostSwitch->Get<engine::Switch>()->Toggle();
+    EXPECT_FALSE(game::GameDataTarvo::Ghost());
+    EXPECT_EQ(run.world.store().GetInt(game::GameDataTarvo::GhostKey), 0);
+
+    // WATCH on the level select plays the run in its level.
+    select->GetInParent<engine::ScrollView>()->SetHorizontalNormalizedPosition(2.0f / 5.0f);
+    run.world.Frames(2);
+    run.Tap(&ridden->watchButton->object());
+    EXPECT_EQ(run.scene(), "Level15");
+    EXPECT_TRUE(Tracker(run).watching());
 }
 
 }  // namespace
