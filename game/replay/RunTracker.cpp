@@ -45,7 +45,9 @@ RunTracker::RunTracker(engine::Engine& engine) : engine_(engine) {
 
 RunTracker::~RunTracker() { engine_.frameClock = nullptr; }
 
-bool RunTracker::HasStore() const { return GameDataTarvo::store() != nullptr; }
+// Only into the save the run began with: the level editor rides on a scratch save and switches back
+// before its ride's scene is gone.
+bool RunTracker::HasStore() const { return GameDataTarvo::store() != nullptr && GameDataTarvo::store() == runStore_; }
 
 void RunTracker::TrackLevel(std::string level, std::function<float()> clock) {
     loadingLevel_ = std::move(level);
@@ -53,7 +55,7 @@ void RunTracker::TrackLevel(std::string level, std::function<float()> clock) {
 }
 
 bool RunTracker::Watch(const std::string& level) {
-    if (!HasStore()) return false;
+    if (!GameDataTarvo::store()) return false;
     const auto stored = GameDataTarvo::BestReplay(level);
     if (!stored) return false;
     Watching w;
@@ -207,6 +209,7 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     loadingClock_ = nullptr;
     recording_ = {};
     recording_.startClock = engine.clock();
+    runStore_ = GameDataTarvo::store();
     attemptCounted_ = riderWasDead_ = false;
     secondsWritten_ = lastClock_ = 0;
     recordingOn_ = levelLoaded && !watch;

@@ -112,6 +112,7 @@ private:
     size_t cursor_ = 0;
     std::vector<engine::Contact> contacts_;
     engine::Ref<engine::Object> ghost_;
+    const engine::KeyValueStore* runStore_ = nullptr;
 };
 
 }  // namespace game
