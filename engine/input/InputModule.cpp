@@ -88,6 +88,9 @@ void InputModule::OnFrameStart(Engine& engine) {
     if (playback_) {
         // Only a real press counts, as the player's wish to leave; what it touched stays out of the game.
         pointerPressed_ = mousePressedThisPoll_ || std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.newThisPoll; });
+        // The window source forgets a poll's presses at the end of its frame; without a window,
+        // events fed by hand are forgotten here.
+        if (options_.source != Source::Window) mousePressedThisPoll_ = false;
         contacts_ = playbackContacts_;
         for (Contact& c : contacts_) c.pointer = false;
     } else {

@@ -132,10 +132,14 @@ float RunTracker::FrameClock(float realSeconds) {
 
 void RunTracker::OnFrameStart(engine::Engine& engine) {
     auto* input = engine.GetModule<engine::InputModule>();
-    // A tap while watching leaves the replay.
-    if (playing_ && input && input->pointerPressed()) {
+    // A tap or Esc while watching leaves the replay (for the menu, whatever the level's own screens
+    // made of the same press).
+    if (watching() && input && ((playing_ && input->pointerPressed()) || input->WasPressed(engine::InputAction::Cancel))) {
         playing_ = false;
+        playedOut_ = true;
         input->StopPlayback();
+        engine.time.timeScale = 1;
+        frozenByReplay_ = false;
         engine.LoadScene(kMenuScene);
         return;
     }

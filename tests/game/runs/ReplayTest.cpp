@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <bit>
 #include <cmath>
 #include <string>
@@ -35,7 +37,7 @@ constexpr float kLimit = 120;
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
-RunTracker& Tracker(test::LevelRun& run) { return *run.world.engine().GetModule<RunTracker>(); }
+RunTracker& Tracker(test::LevelRun& run) { return RunTracker::Of(run.world.engine()); }
 game::LevelFinish* Finish(test::LevelRun& run) { return run.world.engine().FindComponent<game::LevelFinish>(); }
 
 // Starts watching the level's stored run and waits for its scene; false when there is none.
@@ -317,6 +319,39 @@ TEST(ReplayInTheMenu, TheLevelSelectShowsStatisticsAndWatchesTheBestRunAndTheGho
     run.Tap(&ridden->watchButton->object());
     EXPECT_EQ(run.scene(), "Level15");
     EXPECT_TRUE(Tracker(run).watching());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Replay, ATapOrEscLeavesItForTheMenuAtOnceAndNothingIsCounted) {
+    const FirstRide first = RideOnce("Level1");
+    ASSERT_TRUE(first.ride.finished);
+    for (const bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "tap" : "Esc");
+        test::LevelRun run;
+        run.world.store().SetReplay("Level1", first.replay);
+        ASSERT_TRUE(StartWatching(run, "Level1"));
+        run.world.Frames(200);  // into the run, past the frozen tutorial frames
+        SDL_Event e{};
+        if (tap) {
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 300;
+            e.button.y = 300;
+        } else {
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_ESCAPE;
+        }
+        run.input().HandleEvent(e);
+        run.world.Frames(2);
+        EXPECT_EQ(run.scene(), RunTracker::kMenuScene);
+        EXPECT_FALSE(Tracker(run).watching());
+        EXPECT_FALSE(run.input().playingBack());
+        EXPECT_EQ(run.world.engine().time.timeScale, 1);
+        EXPECT_EQ(run.world.store().GetLevelStats("Level1"), engine::KeyValueStore::LevelStats{});
+    }
 }
 
 }  // namespace
