@@ -2,12 +2,19 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace game {
 namespace {
+
+// The bits of one value as another of the same size (std::bit_cast, which the browser's library lacks).
+template <class To, class From> To BitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr uint8_t kFramesFormat = 1;
 constexpr uint8_t kPosesFormat = 1;
@@ -23,7 +30,7 @@ void PutVarint(std::string& out, uint64_t v) {
 }
 
 void PutFloat(std::string& out, float f) {
-    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    const uint32_t bits = BitsAs<uint32_t>(f);
     for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(bits >> (8 * i))));
 }
 
@@ -45,7 +52,7 @@ bool GetFloat(std::string_view& in, float& f) {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits |= uint32_t(uint8_t(in[size_t(i)])) << (8 * i);
     in.remove_prefix(4);
-    f = std::bit_cast<float>(bits);
+    f = BitsAs<float>(bits);
     return true;
 }
 
@@ -80,14 +87,14 @@ void RunRecording::ContactsOf(uint8_t touches, int screenWidth, int screenHeight
 
 std::string RunRecording::EncodeFrames() const {
     std::string out(1, char(kFramesFormat));
-    const uint64_t clockBits = std::bit_cast<uint64_t>(startClock);
+    const uint64_t clockBits = BitsAs<uint64_t>(startClock);
     for (int i = 0; i < 8; ++i) out.push_back(char(uint8_t(clockBits >> (8 * i))));
     float lastDt = std::nanf("");
     for (size_t i = 0; i < frames.size();) {
         size_t j = i + 1;
         while (j < frames.size() && frames[j] == frames[i]) ++j;
         // Bitwise: -0 and NaN never come from a frame, but a new time must be written whenever the bits differ.
-        const bool newTime = std::bit_cast<uint32_t>(frames[i].dt) != std::bit_cast<uint32_t>(lastDt);
+        const bool newTime = BitsAs<uint32_t>(frames[i].dt) != BitsAs<uint32_t>(lastDt);
         out.push_back(char(frames[i].touches | (frames[i].frozen ? kFrozen : 0) | (newTime ? kNewTime : 0)));
         PutVarint(out, j - i);
         if (newTime) PutFloat(out, frames[i].dt);
@@ -101,7 +108,7 @@ std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::
     if (in.size() < 9 || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
     uint64_t clockBits = 0;
     for (int i = 0; i < 8; ++i) clockBits |= uint64_t(uint8_t(in[size_t(1 + i)])) << (8 * i);
-    const double clock = std::bit_cast<double>(clockBits);
+    const double clock = BitsAs<double>(clockBits);
     if (!std::isfinite(clock) || clock < 0) return std::nullopt;
     if (startClock) *startClock = clock;
     in.remove_prefix(9);
