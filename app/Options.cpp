@@ -37,7 +37,10 @@ std::string Usage() {
   --fullscreen         start the window in full screen (F11 switches; the last state is remembered)
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
-  --trace-saves        print "saved TYPE KEY VALUE" on stdout after each save write is on disk
+  --trace-saves        print "saved TYPE KEY VALUE" on stdout for each save write, then "committed"
+                       once its commit is on disk
+  --export-replay LEVEL
+                       print the stored best run of LEVEL as an input script (for --input) and exit
   --help               show this text
 )";
 }
@@ -72,7 +75,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::map<std::string, std::string*> texts = {{"--scene", &o.scene},  {"--input", &o.input},
                                                  {"--record", &o.record}, {"--save", &o.save},
                                                  {"--data", &o.data},     {"--screenshot", &o.screenshot},
-                                                 {"--edit", &o.edit}};
+                                                 {"--edit", &o.edit},     {"--export-replay", &o.exportReplay}};
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (auto t = texts.find(a); t != texts.end()) {

@@ -28,7 +28,8 @@ struct Options {
     bool physicsDebug = false;
     std::string ads = "online";     // "offline": the rewarded video has no content
     int width = 1280, height = 720; // headless picture size / first window size
-    bool traceSaves = false;        // print "saved TYPE KEY VALUE" on stdout after each committed write
+    bool traceSaves = false;        // print "saved TYPE KEY VALUE" per write and "committed" per commit, once on disk
+    std::string exportReplay;       // print this level's stored best run as an input script, then exit
     bool sizeGiven = false;         // --size was given (it then wins over the remembered window size)
     bool fullscreen = false;        // window: start in full screen
     bool help = false;

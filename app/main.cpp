@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -25,6 +27,7 @@
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/editor/EditorHost.h"
+#include "game/replay/ReplayExport.h"
 
 namespace fs = std::filesystem;
 
@@ -212,9 +215,27 @@ int main(int argc, char** argv) {
         // handing the window loop over.
         auto run = std::make_unique<Run>(opt);
         run->store = std::make_unique<engine::KeyValueStore>(savePath);
-        if (opt.traceSaves)  // each line leaves only once its write is committed (crash tests read them)
-            run->store->SetWriteObserver([](auto key, auto type, auto value) { std::cout << "saved " << type << " " << key << " " << value << std::endl; });
+        if (opt.traceSaves) {
+            // Each line leaves only once its write is committed (crash tests read them); a commit's
+            // lines and its "committed" line go out in one write, so a kill never splits them.
+            auto pending = std::make_shared<std::string>();
+            run->store->SetWriteObserver([pending](auto key, auto type, auto value) {
+                *pending += fmt::format("saved {} {} {}\n", type, key, value);
+            });
+            run->store->SetCommitObserver([pending] {
+                *pending += "committed\n";
+                std::fwrite(pending->data(), 1, pending->size(), stdout);
+                std::fflush(stdout);
+                pending->clear();
+            });
+        }
         game::GameDataTarvo::UseStore(run->store.get());
+        if (!opt.exportReplay.empty()) {
+            const auto script = game::ExportReplay(opt.exportReplay);
+            if (!script) return Fail(kCannotRun, "the save " + savePath + " keeps no replay of \"" + opt.exportReplay + "\"");
+            std::cout << *script;
+            return 0;
+        }
 
         engine::RuntimeOptions ro;
         ro.dataDir = dataDir;

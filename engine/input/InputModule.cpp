@@ -85,6 +85,41 @@ void InputModule::OnFrameStart(Engine& engine) {
     focusLost_ = focusLostPending_ && !hasFocus_;
     focusLostPending_ = false;
 
+    if (playback_) {
+        // Only a real press counts, as the player's wish to leave; what it touched stays out of the game.
+        pointerPressed_ = mousePressedThisPoll_ || std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.newThisPoll; });
+        // The window source forgets a poll's presses at the end of its frame; without a window,
+        // events fed by hand are forgotten here.
+        if (options_.source != Source::Window) mousePressedThisPoll_ = false;
+        contacts_ = playbackContacts_;
+        for (Contact& c : contacts_) c.pointer = false;
+    } else {
+        pointerPressed_ = false;
+        GatherContacts(engine);
+    }
+    tracker_.Update(contacts_);
+    // A finger or the mouse going down hands the screen back to the pointer (the focus ring hides).
+    for (const Touch& t : tracker_.down())
+        if (t.pointer && t.phase == TouchPhase::Began) usingKeys_ = false;
+
+    if (options_.source == Source::Window) {
+        // Releases seen in this poll take effect next frame, so even a tap shorter than a frame counts.
+        mouseUpPending_ = false;
+        for (size_t i = 0; i < fingers_.size();) {
+            if (fingers_[i].upPending) {
+                fingers_.erase(fingers_.begin() + static_cast<long>(i));
+                fingerIds_.erase(fingerIds_.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        for (Finger& f : fingers_) f.newThisPoll = false;
+        mousePressedThisPoll_ = false;
+        if (record_.is_open()) Record(engine);
+    }
+}
+
+void InputModule::GatherContacts(Engine& engine) {
     switch (options_.source) {
         case Source::Window:
             // Mouse and fingers first (in the order they went down), then the stand-ins.
@@ -111,26 +146,11 @@ void InputModule::OnFrameStart(Engine& engine) {
         both = both || p.buttonA || p.trigger > kTriggerBoost;
     }
     KeyContacts(left, right, both, width_, height_, contacts_);
-    tracker_.Update(contacts_);
-    // A finger or the mouse going down hands the screen back to the pointer (the focus ring hides).
-    for (const Touch& t : tracker_.down())
-        if (t.pointer && t.phase == TouchPhase::Began) usingKeys_ = false;
+}
 
-    if (options_.source == Source::Window) {
-        // Releases seen in this poll take effect next frame, so even a tap shorter than a frame counts.
-        mouseUpPending_ = false;
-        for (size_t i = 0; i < fingers_.size();) {
-            if (fingers_[i].upPending) {
-                fingers_.erase(fingers_.begin() + static_cast<long>(i));
-                fingerIds_.erase(fingerIds_.begin() + static_cast<long>(i));
-            } else {
-                ++i;
-            }
-        }
-        for (Finger& f : fingers_) f.newThisPoll = false;
-        mousePressedThisPoll_ = false;
-        if (record_.is_open()) Record(engine);
-    }
+void InputModule::SetPlaybackContacts(std::span<const Contact> contacts) {
+    playback_ = true;
+    playbackContacts_.assign(contacts.begin(), contacts.end());
 }
 
 void InputModule::Record(Engine& engine) {

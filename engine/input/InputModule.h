@@ -118,11 +118,23 @@ public:
     /// Replaces the script (script source) from the next frame on.
     void SetScript(InputScript script) { options_.script = std::move(script); }
 
+    /// Playback (a replay, whatever the source): from the next frame on the game's touches are these
+    /// contacts alone, never pressing UI controls; the source's own touches and the key stand-ins are
+    /// left out, while keys and gamepads still press actions (so a replay can be left). Called again
+    /// before each frame with that frame's contacts.
+    void SetPlaybackContacts(std::span<const Contact> contacts);
+    /// Back to the source's own touches from the next frame on.
+    void StopPlayback() { playback_ = false; }
+    bool playingBack() const { return playback_; }
+    /// During playback: a real finger or the mouse went down this frame (the player wants out).
+    bool pointerPressed() const { return pointerPressed_; }
+
     /// Finger stand-ins on a screen of the given size: Left/A, Right/D, Up/Space as in the header comment.
     static void KeyContacts(bool left, bool right, bool both, int width, int height, std::vector<Contact>& out);
 
 private:
     void RefreshWindowSize();
+    void GatherContacts(Engine& engine);
     void Record(Engine& engine);
     void Press(InputAction action) { ++pending_[static_cast<size_t>(action)]; }
     void ReleaseHeld();
@@ -135,6 +147,9 @@ private:
     TouchTracker tracker_;
     std::vector<Contact> contacts_;
     std::vector<Contact> manual_;
+    std::vector<Contact> playbackContacts_;
+    bool playback_ = false;
+    bool pointerPressed_ = false;
     int width_, height_;
     bool quit_ = false;
     bool resized_ = false;

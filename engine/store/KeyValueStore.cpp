@@ -24,15 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCreateTable =
+constexpr const char* kCreateKv =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK(type IN ('int','float','string')),"
     " value NOT NULL)";
+// The tables format 2 adds beside kv; an upgrade from format 1 creates exactly these.
+constexpr const char* kCreateFormat2[] = {
+    "CREATE TABLE replay(level TEXT PRIMARY KEY NOT NULL, time REAL NOT NULL, frames BLOB NOT NULL,"
+    " ghost BLOB NOT NULL, game_version TEXT NOT NULL, recorded_at TEXT NOT NULL)",
+    "CREATE TABLE level_stats(level TEXT PRIMARY KEY NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,"
+    " deaths INTEGER NOT NULL DEFAULT 0, finishes INTEGER NOT NULL DEFAULT 0, seconds_ridden REAL NOT NULL DEFAULT 0)",
+    "CREATE TABLE endless_stats(id INTEGER PRIMARY KEY CHECK(id = 1), runs INTEGER NOT NULL DEFAULT 0,"
+    " total_distance REAL NOT NULL DEFAULT 0)",
+};
+// The tables of each format, by name order (as Inspect lists them).
+const std::vector<std::string> kFormat1Tables = {"kv"};
+const std::vector<std::string> kFormat2Tables = {"endless_stats", "kv", "level_stats", "replay"};
 
 // What the file turned out to be before we touch it.
 struct Verdict {
-    enum Kind { Fresh, Current, Broken } kind = Fresh;
+    enum Kind { Fresh, Current, Older, Broken } kind = Fresh;
     std::string reason;  // for Broken
+    int version = 0;     // for Older
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -104,10 +117,18 @@ struct KeyValueStore::Db {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* getStats = nullptr;
+    sqlite3_stmt* addStats = nullptr;
+    sqlite3_stmt* getEndless = nullptr;
+    sqlite3_stmt* addEndless = nullptr;
+    sqlite3_stmt* getReplay = nullptr;
+    sqlite3_stmt* setReplay = nullptr;
+    sqlite3_stmt* replayBytes = nullptr;
     std::string path;
 
     ~Db() {
-        for (sqlite3_stmt* s : {get, has, set, del}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {get, has, set, del, getStats, addStats, getEndless, addEndless, getReplay, setReplay, replayBytes})
+            sqlite3_finalize(s);
         sqlite3_close(db);
     }
 
@@ -177,10 +198,18 @@ struct KeyValueStore::Db {
         if (v > kSchemaVersion)
             return broken(fmt::format("schema version {} is newer than this game's version {}", v, kSchemaVersion));
         std::string found;
-        for (auto& o : objects) found += (found.empty() ? "" : ", ") + o[0] + " " + o[1];
+        std::vector<std::string> tables;
+        for (auto& o : objects) {
+            found += (found.empty() ? "" : ", ") + o[0] + " " + o[1];
+            tables.push_back(o[0] == "table" ? o[1] : o[0] + " " + o[1]);
+        }
         if (v < 1) return broken(fmt::format("no schema version, holds foreign objects: {}", found));
-        if (objects.size() != 1 || objects[0][0] != "table" || objects[0][1] != "kv")
-            return broken(fmt::format("expected only table kv, found: {}", found));
+        const std::vector<std::string>& expectedTables = v == 1 ? kFormat1Tables : kFormat2Tables;
+        if (tables != expectedTables) {
+            std::string names;
+            for (const auto& t : expectedTables) names += (names.empty() ? "" : ", ") + t;
+            return broken(fmt::format("format {} holds the tables {}, found: {}", v, names, found));
+        }
         if (!query("PRAGMA table_info(kv)", columns)) return unreadable();
         // cid, name, type, notnull, dflt_value, pk
         const std::vector<std::vector<std::string>> expected = {{"key", "TEXT", "1"}, {"type", "TEXT", "0"}, {"value", "", "0"}};
@@ -189,10 +218,34 @@ struct KeyValueStore::Db {
             same = columns[i].size() == 6 && columns[i][1] == expected[i][0] && columns[i][2] == expected[i][1] &&
                    columns[i][5] == expected[i][2];
         if (!same) return broken("table kv does not have the columns key (primary key), type, value");
+        if (v < kSchemaVersion) return {Verdict::Older, {}, v};
         return {Verdict::Current, {}};
     }
 
-    static std::unique_ptr<Db> Open(const std::string& path, Verdict& verdict);
+    // Format 1 to the current one, in one transaction: either the file is wholly upgraded, or (on any
+    // failure) rolled back untouched, its WAL left as it was too, and the failure thrown.
+    void Upgrade(int from, const OpenOptions& options) {
+        try {
+            Exec("BEGIN IMMEDIATE");
+            for (const char* sql : kCreateFormat2) Exec(sql);
+            Exec(fmt::format("PRAGMA user_version={}", KeyValueStore::kSchemaVersion).c_str());
+            if (options.beforeUpgradeCommits) options.beforeUpgradeCommits();
+            Exec("COMMIT");
+        } catch (const std::exception& e) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Fail(fmt::format("save store {} could not be upgraded from format {} to {} ({}); the file is left as it was",
+                             path, from, KeyValueStore::kSchemaVersion, e.what()));
+        }
+        Log::Info("save store {}: upgraded from format {} to {}", path, from, KeyValueStore::kSchemaVersion);
+    }
+
+    static std::unique_ptr<Db> Open(const std::string& path, const OpenOptions& options, Verdict& verdict);
+
+    // Steps a statement that returns no rows.
+    void Run(sqlite3_stmt* s, std::string_view what) {
+        if (sqlite3_step(s) != SQLITE_DONE) Throw(what);
+    }
 
     // The value of the key's row when it is stored as `type` with SQLite storage class `storage`.
     // Anything else reads as absent.
@@ -220,7 +273,7 @@ struct KeyValueStore::Db {
 
 // Opens the file and settles what it is. Returns the connection when it is (or can become) a store,
 // nullptr with the verdict's reason when it is a broken file; throws when the place cannot hold a store.
-std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& path, Verdict& verdict) {
+std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& path, const OpenOptions& options, Verdict& verdict) {
     auto d = std::make_unique<Db>();
     d->path = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -231,6 +284,10 @@ std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& pa
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     verdict = d->Inspect();
     if (verdict.kind == Verdict::Broken) return nullptr;
+    d->Exec("PRAGMA synchronous=FULL");
+    // Before the switch to WAL: a file still in another journal mode must come out of a failed upgrade
+    // with its header unchanged too.
+    if (verdict.kind == Verdict::Older) d->Upgrade(verdict.version, options);
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     sqlite3_stmt* mode = d->Prepare("PRAGMA journal_mode=WAL", 0);
@@ -241,11 +298,11 @@ std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& pa
     if (rc != SQLITE_ROW) d->Throw("cannot switch to WAL mode");
     if (journal != "wal")  // still durable with synchronous=FULL, only slower
         Log::Warning("save store {}: the file system does not allow WAL mode; using journal mode {}", path, journal);
-    d->Exec("PRAGMA synchronous=FULL");
 
     if (verdict.kind == Verdict::Fresh) {
         d->Exec("BEGIN IMMEDIATE");
-        d->Exec(kCreateTable);
+        d->Exec(kCreateKv);
+        for (const char* sql : kCreateFormat2) d->Exec(sql);
         d->Exec(fmt::format("PRAGMA user_version={}", KeyValueStore::kSchemaVersion).c_str());
         d->Exec("COMMIT");
     }
@@ -255,10 +312,25 @@ std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& pa
         "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     d->del = d->Prepare("DELETE FROM kv WHERE key = ?1");
+    d->getStats = d->Prepare("SELECT attempts, deaths, finishes, seconds_ridden FROM level_stats WHERE level = ?1");
+    d->addStats = d->Prepare(
+        "INSERT INTO level_stats(level, attempts, deaths, finishes, seconds_ridden) VALUES(?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT(level) DO UPDATE SET attempts = attempts + excluded.attempts, deaths = deaths + excluded.deaths,"
+        " finishes = finishes + excluded.finishes, seconds_ridden = seconds_ridden + excluded.seconds_ridden");
+    d->getEndless = d->Prepare("SELECT runs, total_distance FROM endless_stats WHERE id = 1");
+    d->addEndless = d->Prepare(
+        "INSERT INTO endless_stats(id, runs, total_distance) VALUES(1, 1, ?1)"
+        " ON CONFLICT(id) DO UPDATE SET runs = runs + 1, total_distance = total_distance + excluded.total_distance");
+    d->getReplay = d->Prepare("SELECT time, frames, ghost, game_version, recorded_at FROM replay WHERE level = ?1");
+    d->setReplay = d->Prepare(
+        "INSERT INTO replay(level, time, frames, ghost, game_version, recorded_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+        " ON CONFLICT(level) DO UPDATE SET time = excluded.time, frames = excluded.frames, ghost = excluded.ghost,"
+        " game_version = excluded.game_version, recorded_at = excluded.recorded_at");
+    d->replayBytes = d->Prepare("SELECT length(frames) + length(ghost) FROM replay WHERE level = ?1");
     return d;
 }
 
-KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
+KeyValueStore::KeyValueStore(const std::string& path, const OpenOptions& options) : path_(path) {
     if (path_.empty()) Fail("save store: the path is empty");
     const fs::path parent = fs::path(path_).parent_path();
     std::error_code ec;
@@ -266,12 +338,13 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
         Fail(fmt::format("save store {}: cannot create folder {}: {}", path_, parent.string(), ec.message()));
 
     Verdict verdict;
-    db_ = Db::Open(path_, verdict);
+    db_ = Db::Open(path_, options, verdict);
+    if (db_ && verdict.kind == Verdict::Older) upgradedFrom_ = verdict.version;
     if (!db_) {
         movedAside_ = MoveAside(path_);
         Log::Warning("save store {} is not a readable store ({}); moved it to {} and started a fresh store", path_,
                      verdict.reason, movedAside_);
-        db_ = Db::Open(path_, verdict);
+        db_ = Db::Open(path_, options, verdict);
         if (!db_) Fail(fmt::format("save store {}: a fresh store could not be started: {}", path_, verdict.reason));
     }
 }
@@ -342,25 +415,169 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view fall
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
     db_->Write(key, "int", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
-    if (observer_) observer_(key, "int", fmt::format("{}", value));
+    Acknowledge(key, "int", fmt::format("{}", value));
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) Fail(fmt::format("save store {}: could not write '{}': NaN is not a storable float", path_, key));
     db_->Write(key, "float", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, double(value)); });
-    if (observer_) observer_(key, "float", fmt::format("{}", value));
+    Acknowledge(key, "float", fmt::format("{}", value));
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     db_->Write(key, "string",
                [&](sqlite3_stmt* s) { BindText(s, 3, value); });
-    if (observer_) observer_(key, "string", value);
+    Acknowledge(key, "string", std::string(value));
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     InUse use(db_->del);
     BindText(db_->del, 1, key);
     if (sqlite3_step(db_->del) != SQLITE_DONE) db_->Throw(fmt::format("could not delete '{}'", key));
+}
+
+void KeyValueStore::Acknowledge(std::string_view key, std::string_view type, std::string value) {
+    if (batchDepth_ > 0) {
+        pending_.emplace_back(std::string(key), std::string(type), std::move(value));
+        return;
+    }
+    if (observer_) observer_(key, type, value);
+    if (commitObserver_) commitObserver_();
+}
+
+KeyValueStore::LevelStats KeyValueStore::GetLevelStats(std::string_view level) const {
+    sqlite3_stmt* s = db_->getStats;
+    InUse use(s);
+    BindText(s, 1, level);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) db_->Throw(fmt::format("could not read the statistics of '{}'", level));
+    return {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_double(s, 3)};
+}
+
+void KeyValueStore::AddLevelStats(std::string_view level, const LevelStats& add) {
+    if (!std::isfinite(add.secondsRidden))
+        Fail(fmt::format("save store {}: could not add to the statistics of '{}': {} seconds", path_, level, add.secondsRidden));
+    {
+        sqlite3_stmt* s = db_->addStats;
+        InUse use(s);
+        BindText(s, 1, level);
+        sqlite3_bind_int64(s, 2, add.attempts);
+        sqlite3_bind_int64(s, 3, add.deaths);
+        sqlite3_bind_int64(s, 4, add.finishes);
+        sqlite3_bind_double(s, 5, add.secondsRidden);
+        db_->Run(s, fmt::format("could not write the statistics of '{}'", level));
+    }
+    const LevelStats now = GetLevelStats(level);
+    Acknowledge(level, "stats", fmt::format("{} {} {} {}", now.attempts, now.deaths, now.finishes, now.secondsRidden));
+}
+
+KeyValueStore::EndlessStats KeyValueStore::GetEndlessStats() const {
+    sqlite3_stmt* s = db_->getEndless;
+    InUse use(s);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) db_->Throw("could not read the endless statistics");
+    return {sqlite3_column_int64(s, 0), sqlite3_column_double(s, 1)};
+}
+
+void KeyValueStore::AddEndlessRun(double distance) {
+    if (!std::isfinite(distance)) Fail(fmt::format("save store {}: could not count an endless run of {} m", path_, distance));
+    {
+        sqlite3_stmt* s = db_->addEndless;
+        InUse use(s);
+        sqlite3_bind_double(s, 1, distance);
+        db_->Run(s, "could not write the endless statistics");
+    }
+    const EndlessStats now = GetEndlessStats();
+    Acknowledge("endless", "endless", fmt::format("{} {}", now.runs, now.totalDistance));
+}
+
+std::optional<KeyValueStore::Replay> KeyValueStore::GetReplay(std::string_view level) const {
+    sqlite3_stmt* s = db_->getReplay;
+    InUse use(s);
+    BindText(s, 1, level);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) db_->Throw(fmt::format("could not read the replay of '{}'", level));
+    auto blob = [&](int column) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+        return std::string(bytes ? bytes : "", size_t(sqlite3_column_bytes(s, column)));
+    };
+    auto text = [&](int column) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return std::string(t ? t : "", size_t(sqlite3_column_bytes(s, column)));
+    };
+    return Replay{sqlite3_column_double(s, 0), blob(1), blob(2), text(3), text(4)};
+}
+
+void KeyValueStore::SetReplay(std::string_view level, const Replay& replay) {
+    if (!std::isfinite(replay.time)) Fail(fmt::format("save store {}: could not write the replay of '{}': time {}", path_, level, replay.time));
+    {
+        sqlite3_stmt* s = db_->setReplay;
+        InUse use(s);
+        BindText(s, 1, level);
+        sqlite3_bind_double(s, 2, replay.time);
+        // zeroblob-safe: an empty blob must still be a blob, not NULL.
+        sqlite3_bind_blob(s, 3, replay.frames.empty() ? "" : replay.frames.data(), int(replay.frames.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 4, replay.ghost.empty() ? "" : replay.ghost.data(), int(replay.ghost.size()), SQLITE_STATIC);
+        BindText(s, 5, replay.gameVersion);
+        BindText(s, 6, replay.recordedAt);
+        db_->Run(s, fmt::format("could not write the replay of '{}'", level));
+    }
+    Acknowledge(level, "replay", fmt::format("{} {}", replay.time, replay.frames.size() + replay.ghost.size()));
+}
+
+size_t KeyValueStore::ReplayBytes(std::string_view level) const {
+    sqlite3_stmt* s = db_->replayBytes;
+    InUse use(s);
+    BindText(s, 1, level);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return 0;
+    if (rc != SQLITE_ROW) db_->Throw(fmt::format("could not read the replay of '{}'", level));
+    return size_t(sqlite3_column_int64(s, 0));
+}
+
+// --- Batches ---------------------------------------------------------------------------------------
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    if (store_.batchDepth_ == 0) {
+        store_.db_->Exec("BEGIN IMMEDIATE");
+        store_.batchAborted_ = false;
+        store_.pending_.clear();
+    }
+    ++store_.batchDepth_;
+}
+
+void KeyValueStore::Batch::Commit() {
+    if (done_) return;
+    done_ = true;
+    if (--store_.batchDepth_ > 0) return;
+    if (store_.batchAborted_) {
+        sqlite3_exec(store_.db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        store_.pending_.clear();
+        Fail(fmt::format("save store {}: an inner batch failed; nothing of the batch was written", store_.path_));
+    }
+    if (sqlite3_exec(store_.db_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = ErrorText(store_.db_->db);
+        sqlite3_exec(store_.db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        store_.pending_.clear();
+        Fail(fmt::format("save store {}: could not commit a batch of writes: {}", store_.path_, why));
+    }
+    auto acknowledged = std::move(store_.pending_);
+    store_.pending_.clear();
+    if (store_.observer_)
+        for (const auto& [key, type, value] : acknowledged) store_.observer_(key, type, value);
+    if (store_.commitObserver_ && !acknowledged.empty()) store_.commitObserver_();
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (done_) return;
+    // Left by an exception: nothing of the batch is kept or acknowledged.
+    store_.batchAborted_ = true;
+    if (--store_.batchDepth_ > 0) return;
+    sqlite3_exec(store_.db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store_.pending_.clear();
 }
 
 }  // namespace engine

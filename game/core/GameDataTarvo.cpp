@@ -90,4 +90,28 @@ void GameDataTarvo::MarkPogoBought(std::string_view pogoId) { Store().SetInt(Joi
 int GameDataTarvo::AdTriggers() { return ReadInt(AdTriggersKey, 0); }
 void GameDataTarvo::SetAdTriggers(int value) { Store().SetInt(AdTriggersKey, value); }
 
+bool GameDataTarvo::Ghost() { return ReadSwitch(GhostKey); }
+void GameDataTarvo::SetGhost(bool value) { Store().SetInt(GhostKey, value ? 1 : 0); }
+
+engine::KeyValueStore::LevelStats GameDataTarvo::LevelStats(std::string_view levelName) { return Store().GetLevelStats(levelName); }
+void GameDataTarvo::AddLevelStats(std::string_view levelName, const engine::KeyValueStore::LevelStats& add) {
+    Store().AddLevelStats(levelName, add);
+}
+engine::KeyValueStore::EndlessStats GameDataTarvo::EndlessStats() { return Store().GetEndlessStats(); }
+void GameDataTarvo::AddEndlessRun(float distance) { Store().AddEndlessRun(std::max(0.0, double(distance))); }
+
+std::optional<engine::KeyValueStore::Replay> GameDataTarvo::BestReplay(std::string_view levelName) {
+    return Store().GetReplay(levelName);
+}
+void GameDataTarvo::SetBestReplay(std::string_view levelName, const engine::KeyValueStore::Replay& replay) {
+    Store().SetReplay(levelName, replay);
+}
+
+GameDataTarvo::Batch::Batch() {
+    if (gStore) batch_.emplace(*gStore);
+}
+void GameDataTarvo::Batch::Commit() {
+    if (batch_) batch_->Commit();
+}
+
 }  // namespace game

@@ -3,14 +3,12 @@
 // (nothing is cached), so what one component writes every other sees at once. Keys are composed here
 // and nowhere else.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/store/KeyValueStore.h"
 #include "game/core/LevelResult.h"
-
-namespace engine {
-class KeyValueStore;
-}
 
 namespace game {
 
@@ -32,6 +30,8 @@ public:
     /// Settings added beside the sound switch; read like it (absent = on, on only when stored as 1).
     static constexpr const char* MusicKey = "MusicSetting";
     static constexpr const char* ScreenShakeKey = "ScreenShakeSetting";
+    /// The ghost of the best run while riding a level; read like the switches above.
+    static constexpr const char* GhostKey = "GhostSetting";
     static constexpr int TotalLevelCount = 50;
     static constexpr int RequiredLevelsFinishedForEndless = 25;
     /// Build settings (CMake: SPRINGLINE_AD_GAME_ID, SPRINGLINE_ATTRIBUTION_KEY); never logged.
@@ -83,6 +83,33 @@ public:
 
     static int AdTriggers();
     static void SetAdTriggers(int value);
+
+    /// The ghost of the best run; on when never set, otherwise on only when stored as 1.
+    static bool Ghost();
+    static void SetGhost(bool value);
+
+    /// Attempts, deaths, finishes and seconds ridden of a level (zeros when never ridden).
+    static engine::KeyValueStore::LevelStats LevelStats(std::string_view levelName);
+    /// Adds to them (each field of `add`).
+    static void AddLevelStats(std::string_view levelName, const engine::KeyValueStore::LevelStats& add);
+    /// Runs and total distance of the endless mode.
+    static engine::KeyValueStore::EndlessStats EndlessStats();
+    static void AddEndlessRun(float distance);
+
+    /// The level's stored best run, when one is kept.
+    static std::optional<engine::KeyValueStore::Replay> BestReplay(std::string_view levelName);
+    static void SetBestReplay(std::string_view levelName, const engine::KeyValueStore::Replay& replay);
+
+    /// Writes made while one lives commit together, once, when it ends (see KeyValueStore::Batch);
+    /// without a store it does nothing.
+    class Batch {
+    public:
+        Batch();
+        void Commit();
+
+    private:
+        std::optional<engine::KeyValueStore::Batch> batch_;
+    };
 };
 
 }  // namespace game

@@ -14,7 +14,9 @@ void SettingSwitch::Describe(engine::Schema<SettingSwitch>& s) {
 
 void SettingSwitch::Awake() {
     switchAnim = Get<engine::Switch>();
-    const bool on = setting == Setting::Music ? GameDataTarvo::Music() : GameDataTarvo::ScreenShake();
+    const bool on = setting == Setting::Music         ? GameDataTarvo::Music()
+                    : setting == Setting::ScreenShake ? GameDataTarvo::ScreenShake()
+                                                      : GameDataTarvo::Ghost();
     if (switchAnim) switchAnim->SetIsOn(on);
     // Applied again so the mixer agrees with what the switch shows from the first frame.
     Switch(on);
@@ -28,6 +30,9 @@ void SettingSwitch::Switch(bool value) {
             break;
         case Setting::ScreenShake:
             GameDataTarvo::SetScreenShake(value);
+            break;
+        case Setting::Ghost:
+            GameDataTarvo::SetGhost(value);  // read when a level loads
             break;
     }
 }

@@ -3,7 +3,7 @@
 // value when created and applies and saves every change. The switch control's on and off bindings call
 // SwitchOn / SwitchOff.
 //
-// Data keys: setting (Music or ScreenShake).
+// Data keys: setting (Music, ScreenShake or Ghost: the best run's ghost while riding).
 
 #include "engine/core/Component.h"
 #include "engine/data/Schema.h"
@@ -13,7 +13,7 @@ namespace game {
 
 class SettingSwitch : public engine::Component {
 public:
-    enum class Setting { Music, ScreenShake };
+    enum class Setting { Music, ScreenShake, Ghost };
 
     static void Describe(engine::Schema<SettingSwitch>& s);
 
@@ -33,5 +33,5 @@ public:
 }  // namespace game
 
 template <> struct engine::EnumNames<game::SettingSwitch::Setting> {
-    static constexpr const char* names[] = {"Music", "ScreenShake"};
+    static constexpr const char* names[] = {"Music", "ScreenShake", "Ghost"};
 };

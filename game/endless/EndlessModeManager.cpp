@@ -246,9 +246,12 @@ void EndlessModeManager::Death() {
 }
 
 void EndlessModeManager::SaveStats() {
+    GameDataTarvo::Batch batch;  // the run's end is one commit
     SetMedalAchieved();
     SaveScore(CurrentScore);
     GameDataTarvo::AddPlayerCoins(CurrentCoinsGained);
+    GameDataTarvo::AddEndlessRun(static_cast<float>(CurrentScore));
+    batch.Commit();
 }
 
 void EndlessModeManager::SetMedalAchieved() {

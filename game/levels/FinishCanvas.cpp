@@ -5,6 +5,7 @@
 #include "engine/data/Schema.h"
 #include "engine/ui/Text.h"
 #include "game/levels/UiActions.h"
+#include "game/replay/RunTracker.h"
 
 namespace game {
 
@@ -20,10 +21,13 @@ void FinishCanvas::Describe(engine::Schema<FinishCanvas>& s) {
     s.Field("flipsDoneTxt", &FinishCanvas::flipsDoneTxt);
     s.Field("coinsGainedTxt", &FinishCanvas::coinsGainedTxt);
     s.Field("coinsTotalTxt", &FinishCanvas::coinsTotalTxt);
+    s.Field("statsTxt", &FinishCanvas::statsTxt);
+    s.Field("watchButton", &FinishCanvas::watchButton);
     s.Field("uiActions", &FinishCanvas::uiActions);
     s.Operation("LoadNextLevel", &FinishCanvas::LoadNextLevel);
     s.Operation("RestartLevel", &FinishCanvas::RestartLevel);
     s.Operation("ExitLevel", &FinishCanvas::ExitLevel);
+    s.Operation("WatchBest", &FinishCanvas::WatchBest);
 }
 
 void FinishCanvas::Start() {
@@ -47,6 +51,16 @@ void FinishCanvas::RestartLevel() {
 
 void FinishCanvas::ExitLevel() {
     if (UiActions* a = Actions("ExitLevel")) a->ExitLevel();
+}
+
+}  // namespace game
+
+namespace game {
+
+void FinishCanvas::WatchBest() {
+    engine().time.timeScale = 1;
+    if (!RunTracker::Of(engine()).Watch(engine().activeSceneName()))
+        engine::Log::Warning("{}: no replay of {} to watch", object().Path(), engine().activeSceneName());
 }
 
 }  // namespace game

@@ -5,8 +5,8 @@
 //
 // Data keys: bronzeMedal, silverMedal, goldMedal (objects carrying an Image, inactive in the template),
 // complimentTxt, currentTimeTxt, levelTxt, bestTimeTxt, topMedalTxt, flipsDoneTxt, coinsGainedTxt,
-// coinsTotalTxt (Text labels), uiActions (found when empty). Operations: LoadNextLevel, RestartLevel,
-// ExitLevel.
+// coinsTotalTxt, statsTxt (Text labels), watchButton (shown when the level has a stored best run),
+// uiActions (found when empty). Operations: LoadNextLevel, RestartLevel, ExitLevel, WatchBest.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -35,6 +35,10 @@ public:
     engine::Ref<engine::Text> flipsDoneTxt;
     engine::Ref<engine::Text> coinsGainedTxt;
     engine::Ref<engine::Text> coinsTotalTxt;
+    /// "attempt 7, 3 deaths".
+    engine::Ref<engine::Text> statsTxt;
+    /// WATCH: plays the level's stored best run.
+    engine::Ref<engine::Object> watchButton;
     /// The scene's screen switcher.
     engine::Ref<UiActions> uiActions;
 
@@ -43,6 +47,8 @@ public:
     void LoadNextLevel();
     void RestartLevel();
     void ExitLevel();
+    /// Plays the loaded level's stored best run.
+    void WatchBest();
 
     void Start() override;
 

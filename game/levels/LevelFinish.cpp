@@ -23,6 +23,7 @@
 #include "game/levels/FinishCanvas.h"
 #include "game/levels/LevelManager.h"
 #include "game/player/CameraController.h"
+#include "game/replay/RunTracker.h"
 
 namespace game {
 
@@ -113,6 +114,11 @@ int LevelFinish::MedalCoins(int levelIndex, Medal medal) {
     return static_cast<int>(m * static_cast<float>(medalBase[index]));
 }
 
+std::string LevelFinish::StatsLine(const engine::KeyValueStore::LevelStats& stats) {
+    const auto plural = [](int64_t n, const char* one, const char* many) { return fmt::format("{} {}", n, n == 1 ? one : many); };
+    return fmt::format("attempt {}, {}", stats.attempts, plural(stats.deaths, "death", "deaths"));
+}
+
 Medal LevelFinish::MedalFor(float time, float goldTime, float silverTime) {
     if (time < goldTime) return Medal::Gold;
     if (time < silverTime) return Medal::Silver;
@@ -135,6 +141,11 @@ int LevelFinish::CoinsGained(const LevelResult& oldResult, const LevelResult& ne
 
 void LevelFinish::Awake() {
     if (!gameUI) gameUI = engine().Find("GameCanvas");
+    // The level's runs are recorded, counted and replayable from its first frame.
+    RunTracker::Of(engine()).TrackLevel(engine().activeSceneName(), [] {
+        const LevelManager* lm = LevelManager::Instance.Get();
+        return lm ? lm->CurrentTime : 0.0f;
+    });
     audioListener = &object().Add<engine::AudioListener>();
     audioListener->SetEnabled(false);
 }
@@ -149,12 +160,22 @@ void LevelFinish::OnTriggerEnter(engine::Collider2D& other) {
         }
         hit = true;
         LevelResultStep();
-        SaveStats();
+        const RunTracker* tracker = engine().GetModule<RunTracker>();
+        watching = tracker && tracker->watching();
+        if (watching) {
+            // A replay shows the run as it was and changes nothing in the save.
+            bestResult = GameDataTarvo::GetLevelBestResult(LevelManager::Instance->levelName);
+        } else {
+            // One commit for everything the finish writes.
+            GameDataTarvo::Batch batch;
+            SaveStats();
+            batch.Commit();
+        }
         root.SetActive(false);
         Effects();
-        EndlessUnlockCheck();
+        if (!watching) EndlessUnlockCheck();
         OpenFinishCanvas();
-        LogLevelAchieved();
+        if (!watching) LogLevelAchieved();
         return;
     }
     if (root.CompareTag("RollCage") || !root.Get<engine::Rigidbody2D>()) return;
@@ -173,13 +194,17 @@ void LevelFinish::SaveStats() {
     const LevelManager& lm = *LevelManager::Instance;
     if (GameDataTarvo::LevelsFinished() < lm.levelIndex) GameDataTarvo::SetLevelsFinished(lm.levelIndex);
     bestResult = GameDataTarvo::GetLevelBestResult(lm.levelName);
+    RunTracker* tracker = engine().GetModule<RunTracker>();
     if (bestResult.Medal == Medal::None || levelResult.Time < bestResult.Time) {
         GameDataTarvo::SetLevelBestResult(lm.levelName, levelResult);
+        // Only the best run of a level is kept, so the save stays small.
+        if (tracker) GameDataTarvo::SetBestReplay(lm.levelName, tracker->StoredForm(levelResult.Time));
         coinsGained = CoinsGained(bestResult, levelResult);
         bestResult = levelResult;
     }
     coinsGained += lm.CoinsCollected;
     if (coinsGained >= 1) GameDataTarvo::AddPlayerCoins(coinsGained);
+    if (tracker) GameDataTarvo::AddLevelStats(lm.levelName, tracker->TakeFinishStats());
 }
 
 void LevelFinish::Effects() {
@@ -227,11 +252,14 @@ void LevelFinish::OpenFinishCanvas() {
             compliment->color = image->color;
     }
     const int level = LevelManager::Instance->levelIndex;
-    SetText(canvas->levelTxt, "LEVEL " + std::to_string(level));
+    SetText(canvas->levelTxt, (watching ? "REPLAY: LEVEL " : "LEVEL ") + std::to_string(level));
+    SetText(canvas->statsTxt, StatsLine(GameDataTarvo::LevelStats(LevelManager::Instance->levelName)));
+    if (engine::Object* watch = canvas->watchButton.Get())
+        watch->SetActive(GameDataTarvo::BestReplay(LevelManager::Instance->levelName).has_value());
     SetText(canvas->currentTimeTxt, FormatTime(levelResult.Time));
     SetText(canvas->bestTimeTxt, "Best time: " + FormatTime(bestResult.Time));
     SetText(canvas->topMedalTxt, std::string("Best medal: ") + MedalName(bestResult.Medal));
-    SetText(canvas->coinsGainedTxt, "Coins gained: +" + std::to_string(coinsGained));
+    SetText(canvas->coinsGainedTxt, watching ? std::string("Replay: nothing is saved") : "Coins gained: +" + std::to_string(coinsGained));
     StartSequence(TotalCoins(kTotalCoinsDelay, canvas));
 }
 

@@ -3,7 +3,10 @@
 // it stops the clock, grades the time, raises LevelsFinished, stores a better best result, banks the
 // coins (picked up plus those for a medal improvement, scaled by chapter), plays the finish effects,
 // announces the endless mode on finishing level 25 as the furthest level, opens the finish screen and
-// reports the level-achieved app event. Other loose bodies reaching it vanish with a burst.
+// reports the level-achieved app event. Its writes (progress, best result, the best run's replay,
+// coins, statistics) commit together, once. In a replay it only shows the run's result and writes
+// nothing. Other loose bodies reaching it vanish with a burst. It also enrols the level with the run
+// tracker (recording, statistics, ghost).
 //
 // Data keys (defaults): hitParticles (none), gameUI (none: the object named "GameCanvas"),
 // finishCanvasPrefab (a template whose root has a FinishCanvas), endlessUnlockCanvasPrefab (none),
@@ -16,6 +19,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Template.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/LevelResult.h"
 
 namespace engine {
@@ -60,6 +64,8 @@ public:
     LevelResult bestResult;
     /// Coins banked at this finish.
     int coinsGained = 0;
+    /// The finish was crossed in a replay: nothing was saved.
+    bool watching = false;
 
     static void Describe(engine::Schema<LevelFinish>& s);
 
@@ -67,6 +73,8 @@ public:
     static std::string FormatTime(float time);
     /// A random word of praise for Gold, Silver or Bronze (empty for None).
     static std::string Compliment(Medal medal, engine::Random& random);
+    /// The statistics line of the finish screen: "attempt 7, 3 deaths".
+    static std::string StatsLine(const engine::KeyValueStore::LevelStats& stats);
     /// Logs "fb_mobile_level_achieved" with the loaded level's number to the social network.
     static void LogLevelAchieved();
 

@@ -13,6 +13,7 @@
 #include "game/core/GameDataTarvo.h"
 #include "game/levels/LevelFinish.h"
 #include "game/menus/MenuActions.h"
+#include "game/replay/RunTracker.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ void LevelButton::Describe(engine::Schema<LevelButton>& s) {
     s.Field("nrText", &LevelButton::nrText);
     s.Field("timeText", &LevelButton::timeText);
     s.Field("medal", &LevelButton::medal);
+    s.Field("statsText", &LevelButton::statsText);
+    s.Field("watchButton", &LevelButton::watchButton);
     s.Field("menuActions", &LevelButton::menuActions);
     s.Field("bronze", &LevelButton::bronze);
     s.Field("silver", &LevelButton::silver);
@@ -38,6 +41,7 @@ void LevelButton::Describe(engine::Schema<LevelButton>& s) {
     s.Field("levelNr", &LevelButton::levelNr);
     s.Field("button", &LevelButton::button);
     s.Operation("LoadAssociatedLevel", &LevelButton::LoadAssociatedLevel);
+    s.Operation("WatchBest", &LevelButton::WatchBest);
 }
 
 void LevelButton::Awake() {
@@ -70,6 +74,10 @@ void LevelButton::Start() {
     const bool inBuild = !source || std::find(source->BuildList().begin(), source->BuildList().end(), SceneName()) !=
                                         source->BuildList().end();
     const bool locked = !inBuild || IsLocked(levelNr, finished);
+    // Made now, so a press never has to add it while the UI is handling input.
+    RunTracker::Of(engine());
+    if (statsText) statsText->text.clear();
+    if (watchButton) watchButton->object().SetActive(false);
     if (button) button->interactable = !locked;
     if (medal) medal->SetEnabled(!locked);
     if (timeText) timeText->SetEnabled(!locked || !inBuild);
@@ -91,6 +99,24 @@ void LevelButton::Start() {
     if (medal) medal->color = tint;
     if (timeText) timeText->color = tint;
     if (button) button->AddListener([this] { LoadAssociatedLevel(); });
+    const std::string level = "Level" + std::to_string(levelNr);
+    const auto stats = GameDataTarvo::LevelStats(level);
+    if (statsText) statsText->text = StatsLine(stats.attempts, stats.deaths);
+    if (watchButton && GameDataTarvo::BestReplay(level)) {
+        watchButton->object().SetActive(true);
+        watchButton->AddListener([this] { WatchBest(); });
+    }
+}
+
+std::string LevelButton::StatsLine(int64_t attempts, int64_t deaths) {
+    if (attempts <= 0) return "";
+    return std::to_string(attempts) + (attempts == 1 ? " attempt, " : " attempts, ") + std::to_string(deaths) +
+           (deaths == 1 ? " death" : " deaths");
+}
+
+void LevelButton::WatchBest() {
+    const std::string level = "Level" + std::to_string(levelNr);
+    if (!RunTracker::Of(engine()).Watch(level)) engine::Log::Warning("{}: no replay of {} to watch", object().Path(), level);
 }
 
 std::string LevelButton::SceneName() const {

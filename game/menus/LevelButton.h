@@ -6,10 +6,14 @@
 // A level the build list does not have stays locked and says "soon", so a build with fewer levels than
 // the select has buttons is honest.
 //
-// Data keys (defaults): nrText, timeText (labels), medal (image), menuActions (the menu's MenuActions),
-// bronze, silver, gold (tints; medal colours), loadCustomLevel (false), customLevel ("").
-// Needs a Button on its own object. Operation: LoadAssociatedLevel.
+// Open, it also shows the level's statistics ("7 attempts, 3 deaths") under it, and a WATCH button
+// that plays the stored best run when there is one.
+//
+// Data keys (defaults): nrText, timeText, statsText (labels), medal (image), watchButton (none),
+// menuActions (the menu's MenuActions), bronze, silver, gold (tints; medal colours), loadCustomLevel
+// (false), customLevel (""). Needs a Button on its own object. Operations: LoadAssociatedLevel, WatchBest.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -35,6 +39,10 @@ public:
     engine::Ref<engine::Text> timeText;
     /// The medal picture.
     engine::Ref<engine::Image> medal;
+    /// Attempts and deaths, when the level was ever ridden.
+    engine::Ref<engine::Text> statsText;
+    /// WATCH, shown when the level has a stored best run.
+    engine::Ref<engine::Button> watchButton;
     /// The menu state holder (levels finished).
     engine::Ref<MenuActions> menuActions;
     /// Tints of a bronze, silver and gold result.
@@ -55,6 +63,10 @@ public:
 
     /// Loads customLevel, or "Level" + levelNr.
     void LoadAssociatedLevel();
+    /// Plays the level's stored best run.
+    void WatchBest();
+    /// "7 attempts, 3 deaths"; empty for a level never ridden.
+    static std::string StatsLine(int64_t attempts, int64_t deaths);
     /// The scene the button loads.
     std::string SceneName() const;
     /// True when the level is out of reach with `finishedLevels` finished.

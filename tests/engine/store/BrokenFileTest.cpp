@@ -93,10 +93,20 @@ const BrokenCase kBrokenCases[] = {
          MakeStore(p);
          RawSql(p, "CREATE TABLE extra(x)");
      }},
+    {"FormatOneWithAForeignTable",
+     [](const std::string& p) {
+         RawSql(p, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL);"
+                   "CREATE TABLE replay(x); PRAGMA user_version=1;");
+     }},
+    {"FormatTwoMissingATable",
+     [](const std::string& p) {
+         MakeStore(p);
+         RawSql(p, "DROP TABLE endless_stats");
+     }},
     {"NewerSchemaVersion",
      [](const std::string& p) {
          MakeStore(p);
-         RawSql(p, "PRAGMA user_version=2");
+         RawSql(p, "PRAGMA user_version=" + std::to_string(KeyValueStore::kSchemaVersion + 1));
      }},
 };
 

@@ -114,10 +114,11 @@ TEST_F(SavedData, SelectionAndOwnershipRoundTrip) {
     EXPECT_TRUE(GameDataTarvo::IsPogoBought("pogo02"));
 }
 
-TEST_F(SavedData, MusicAndScreenShakeSwitchesAreSavedUnderTheirOwnKeysAndReadBack) {
+TEST_F(SavedData, MusicScreenShakeAndGhostSwitchesAreSavedUnderTheirOwnKeysAndReadBack) {
     struct Setting { const char* key; bool (*get)(); void (*set)(bool); };
     const Setting settings[] = {{"MusicSetting", GameDataTarvo::Music, GameDataTarvo::SetMusic},
-                                {"ScreenShakeSetting", GameDataTarvo::ScreenShake, GameDataTarvo::SetScreenShake}};
+                                {"ScreenShakeSetting", GameDataTarvo::ScreenShake, GameDataTarvo::SetScreenShake},
+                                {"GhostSetting", GameDataTarvo::Ghost, GameDataTarvo::SetGhost}};
     for (const Setting& s : settings) {
         SCOPED_TRACE(s.key);
         EXPECT_TRUE(s.get()) << "on until first saved";
@@ -135,6 +136,26 @@ TEST_F(SavedData, MusicAndScreenShakeSwitchesAreSavedUnderTheirOwnKeysAndReadBac
         EXPECT_EQ(store().GetInt(s.key), 1);
     }
     EXPECT_FALSE(store().HasKey("SfxSetting")) << "the older sound switch keeps its key untouched";
+}
+
+TEST_F(SavedData, ABatchCommitsItsWritesTogetherAndWithoutAStoreDoesNothing) {
+    int commits = 0;
+    store().SetCommitObserver([&] { ++commits; });
+    {
+        GameDataTarvo::Batch batch;
+        GameDataTarvo::SetLevelsFinished(3);
+        GameDataTarvo::AddPlayerCoins(5);
+        GameDataTarvo::AddLevelStats("Level3", {1, 2, 1, 30});
+        batch.Commit();
+    }
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(GameDataTarvo::LevelStats("Level3"), (engine::KeyValueStore::LevelStats{1, 2, 1, 30}));
+    engine::KeyValueStore* kept = GameDataTarvo::store();
+    GameDataTarvo::UseStore(nullptr);
+    GameDataTarvo::Batch none;
+    none.Commit();
+    GameDataTarvo::UseStore(kept);
+    EXPECT_EQ(GameDataTarvo::LevelsFinished(), 3);
 }
 
 }  // namespace

@@ -16,15 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Height in the stack: core <- scenery <- player <- {levels, objects} <- {endless, menus, ads} <- editor.
-// Scenery sits just above core (it may use core and nothing else of the game); the level editor may
-// use every other folder.
+// Height in the stack: core <- scenery <- player <- replay <- {levels, objects} <- {endless, menus, ads}
+// <- editor. Scenery sits just above core (it may use core and nothing else of the game); replay (the
+// run tracker: recording, replays, the ghost) knows the rider but no level, whose finish line uses it;
+// the level editor may use every other folder.
 const std::map<std::string, int> kLayers = {
-    {"core", 0},    {"scenery", 1}, {"player", 2}, {"levels", 3},
-    {"objects", 3}, {"endless", 4}, {"menus", 4},  {"ads", 4}, {"editor", 5},
+    {"core", 0},    {"scenery", 1}, {"player", 2}, {"replay", 3}, {"levels", 4},
+    {"objects", 4}, {"endless", 5}, {"menus", 5},  {"ads", 5},    {"editor", 6},
 };
 // The files directly in game/ (the registration list) see every folder and are seen by none.
-constexpr int kTop = 6;
+constexpr int kTop = 7;
 constexpr int kUnknown = -1;
 
 // The first part of a path below game/ ("player/Pogo.h" -> "player"); "" for a file in game/ itself.
@@ -105,6 +106,8 @@ TEST(GameLayers, TheScanFlagsIncludesThatPointUpOrAcross) {
         {"player", R"(#include "game/endless/EndlessModeManager.h")", true},
         {"player", R"(  #  include <game/levels/LevelManager.h>)", true},
         {"levels", R"(#include "game/objects/Portal.h")", true},
+        {"levels", R"(#include "game/replay/RunTracker.h")", false},
+        {"replay", R"(#include "game/levels/LevelManager.h")", true},
         {"menus", R"(#include "game/endless/EndlessModeManager.h")", true},
         {"scenery", R"(#include "game/player/PogoController.h")", true},
         {"core", R"(#include "game/scenery/Rotate.h")", true},

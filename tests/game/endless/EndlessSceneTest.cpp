@@ -89,6 +89,8 @@ TEST_F(ShippedEndless, CarriedRiderKeepsTheChainAtItsCapAndEndsTheRun) {
     EXPECT_EQ(screen->Get<game::FinishCanvas>()->levelTxt->text, "ENDLESS");
     EXPECT_EQ(screen->FindChild("Panel/NextButton"), nullptr);
     EXPECT_EQ(game::GameDataTarvo::EndlessModeGold(), M().CurrentScore);
+    // The endless mode keeps its runs and their distance beside the top three.
+    EXPECT_EQ(game::GameDataTarvo::EndlessStats(), (engine::KeyValueStore::EndlessStats{1, double(M().CurrentScore)}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The executable killed (SIGKILL) at random moments while a player's run saves its progress: each
-// time the save opens as it is (its integrity check passes, nothing is moved aside) and holds every
-// write the game acknowledged before the kill (--trace-saves prints one line per committed write).
-// A headless run is deterministic, so a whole run gives the order of all writes; the kill may fall
-// between a write's commit and its line, so the save holds the acknowledged writes, or one more.
+// The executable killed (SIGKILL) at random moments while a player's run saves its progress (the
+// finishes, which store replays and statistics, among them): each time the save opens as it is (its
+// integrity check passes, nothing is moved aside) and holds every write the game acknowledged before
+// the kill (--trace-saves prints a line per committed write and one per commit, a commit's lines in
+// one piece). A headless run is deterministic, so a whole run gives the order of all writes; the kill
+// may fall between a commit and its lines, so the save holds the acknowledged writes, or those and all
+// of the next commit's - never part of a commit.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -34,7 +36,9 @@ struct Write {
 };
 
 struct Ride {
-    std::vector<Write> writes;  // acknowledged, in order
+    std::vector<Write> writes;   // acknowledged, in order
+    std::vector<size_t> commits;  // writes.size() after each commit
+    std::vector<double> commitAt; // seconds from the start when each commit's lines arrived
     bool killed = false;
     double seconds = 0;
 };
@@ -76,6 +80,9 @@ Ride Play(const std::vector<std::string>& args, double killAfter) {
         char chunk[4096];
         const ssize_t n = read(out[0], chunk, sizeof chunk);
         if (n <= 0) break;
+        const double at = std::chrono::duration<double>(Clock::now() - start).count();
+        for (ssize_t i = 0; i < n; ++i)
+            if (chunk[i] == '\n') ride.commitAt.push_back(at);  // trimmed to the commits below
         buffer.append(chunk, static_cast<size_t>(n));
     }
     close(out[0]);
@@ -84,7 +91,15 @@ Ride Play(const std::vector<std::string>& args, double killAfter) {
     ride.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     ride.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::istringstream lines(buffer);
-    for (std::string line; std::getline(lines, line);) {
+    std::vector<double> lineAt = std::move(ride.commitAt);
+    ride.commitAt.clear();
+    size_t lineNumber = 0;
+    for (std::string line; std::getline(lines, line); ++lineNumber) {
+        if (line == "committed") {
+            ride.commits.push_back(ride.writes.size());
+            ride.commitAt.push_back(lineNumber < lineAt.size() ? lineAt[lineNumber] : ride.seconds);
+            continue;
+        }
         std::istringstream words(line);
         std::string saved, type, key, value;
         if (!(words >> saved >> type >> key) || saved != "saved") continue;
@@ -98,6 +113,18 @@ Ride Play(const std::vector<std::string>& args, double killAfter) {
 std::string Stored(const engine::KeyValueStore& save, const std::string& key, const std::string& type) {
     if (type == "int") return save.GetInt(key) ? fmt::format("{}", *save.GetInt(key)) : "(absent)";
     if (type == "float") return save.GetFloat(key) ? fmt::format("{}", *save.GetFloat(key)) : "(absent)";
+    if (type == "stats") {
+        const auto s = save.GetLevelStats(key);
+        return s == engine::KeyValueStore::LevelStats{} ? "(absent)" : fmt::format("{} {} {} {}", s.attempts, s.deaths, s.finishes, s.secondsRidden);
+    }
+    if (type == "replay") {
+        const auto r = save.GetReplay(key);
+        return r ? fmt::format("{} {}", r->time, r->frames.size() + r->ghost.size()) : "(absent)";
+    }
+    if (type == "endless") {
+        const auto e = save.GetEndlessStats();
+        return e.runs == 0 ? "(absent)" : fmt::format("{} {}", e.runs, e.totalDistance);
+    }
     return save.GetString(key).value_or("(absent)");
 }
 
@@ -126,6 +153,21 @@ TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
     const Ride whole = Play(args(dir.Path("whole.db")), -1);
     ASSERT_FALSE(whole.killed);
     ASSERT_GE(whole.writes.size(), 12u) << "the run saves too little to test";
+    ASSERT_FALSE(whole.commits.empty());
+    ASSERT_EQ(whole.commits.back(), whole.writes.size()) << "every acknowledged write belongs to a commit";
+    // The finishes: the commits that store a replay (with the best time, coins and statistics).
+    std::vector<double> finishes;
+    for (size_t c = 0, from = 0; c < whole.commits.size(); from = whole.commits[c++]) {
+        bool replay = false;
+        for (size_t w = from; w < whole.commits[c]; ++w) replay = replay || whole.writes[w].type == "replay";
+        if (replay) finishes.push_back(whole.commitAt[c]);
+    }
+    ASSERT_EQ(finishes.size(), 4u) << "each of the four first finishes stores its run";
+    // The commit that follows the first n acknowledged writes ends at this many writes.
+    auto nextCommit = [&](size_t n) {
+        const auto it = std::upper_bound(whole.commits.begin(), whole.commits.end(), n);
+        return it == whole.commits.end() ? n : *it;
+    };
     // Each key's value after the first n writes of the whole run ("(absent)" before its first).
     auto after = [&](size_t n) {
         std::map<std::string, std::pair<std::string, std::string>> state;
@@ -137,10 +179,13 @@ TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
     const unsigned seed = std::random_device{}();
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> moment(0.05 * whole.seconds, 0.95 * whole.seconds);
+    // Half the kills land within a few milliseconds of a finish's commit (as the whole run timed it).
+    std::uniform_real_distribution<double> nearFinish(-0.004, 0.002);
     int killed = 0;
-    for (int i = 0; i < 5; ++i) {
+    constexpr int kKills = 12;
+    for (int i = 0; i < kKills; ++i) {
         const std::string save = dir.Path("kill" + std::to_string(i) + ".db");
-        const double at = moment(rng);
+        const double at = i % 2 ? moment(rng) : std::max(0.001, finishes[size_t(i / 2) % finishes.size()] + nearFinish(rng));
         SCOPED_TRACE(fmt::format("kill {} at {:.3f} s of {:.3f} (seed {})", i, at, whole.seconds, seed));
         const Ride ride = Play(args(save), at);
         killed += ride.killed;
@@ -151,9 +196,11 @@ TEST(CrashDurability, KillsDuringARunOfSavesLoseNoAcknowledgedWrite) {
         EXPECT_EQ(opened.movedAside(), "") << "the save did not pass its integrity check";
         std::map<std::string, std::pair<std::string, std::string>> found = after(0);
         for (auto& [key, typeValue] : found) typeValue.second = Stored(opened, key, typeValue.first);
-        EXPECT_TRUE(found == after(n) || found == after(n + 1)) << n << " writes acknowledged, and the save holds neither those nor one more";
+        ASSERT_TRUE(ride.commits.empty() || ride.commits.back() == n) << "a commit's lines arrived in pieces";
+        EXPECT_TRUE(found == after(n) || found == after(nextCommit(n)))
+            << n << " writes acknowledged, and the save holds neither those nor those and the whole next commit";
     }
-    EXPECT_GE(killed, 3) << "most runs should still be saving when killed";
+    EXPECT_GE(killed, kKills / 2) << "most runs should still be saving when killed";
 }
 
 }  // namespace

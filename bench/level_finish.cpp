@@ -1,0 +1,111 @@
+// The frames around a level's finish: the finish frame writes the run's results to the save (on a real
+// disk, synced), opens the finish screen and starts its effects. Level1's proof is ridden headless (not
+// drawn) with the save beside the build; each run starts from a fresh save so the finish is a first
+// finish (a new best, coins, progress). Reports medians over the runs of the finish frame, the slowest
+// frame in the half second around it, and the commits (synced transactions) the finish made.
+// Target: no frame around the finish over 16 ms; the finish's writes in one commit.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/input/InputScript.h"
+#include "engine/sdk/FakeSdks.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/core/GameDataTarvo.h"
+#include "game/levels/LevelFinish.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr double kFrameBudgetMs = 16.0;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// On the disk the build lives on, not a RAM-backed temporary folder where a sync costs nothing.
+std::string SavePath() {
+    return (std::filesystem::path(SPRINGLINE_SOURCE_DIR) / "build" / ("bench-finish-" + std::to_string(getpid()) + ".db")).string();
+}
+
+std::vector<double> gFinishMs, gWorstMs, gCommits;
+
+void BM_LevelFinish(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = SavePath();
+        std::filesystem::remove(path);
+        int commits = 0;
+        {
+            engine::KeyValueStore store(path);
+            store.SetCommitObserver([&] { ++commits; });
+            game::GameDataTarvo::UseStore(&store);
+            engine::RuntimeOptions o;
+            o.dataDir = SPRINGLINE_SOURCE_DIR "/data";
+            o.input.source = engine::InputModule::Source::Script;
+            o.input.script = engine::InputScript::Load(SPRINGLINE_SOURCE_DIR "/data/proofs/Level1.txt");
+            auto rt = std::make_unique<engine::Runtime>(o, game::RegisterGameComponents);
+            rt->engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
+            rt->engine.LoadSceneNow("Level1");
+            const game::LevelFinish* finish = rt->engine.FindComponent<game::LevelFinish>();
+            std::vector<double> frames;
+            long finishFrame = -1;
+            for (int i = 0; i < 60 * 120 && (finishFrame < 0 || long(frames.size()) < finishFrame + 30); ++i) {
+                const int before = commits;
+                const auto t0 = Clock::now();
+                rt->engine.Frame(kDt);
+                frames.push_back(Ms(Clock::now() - t0));
+                if (finishFrame < 0 && finish && finish->hit) {
+                    finishFrame = long(frames.size()) - 1;
+                    gCommits.push_back(commits - before);
+                }
+            }
+            if (finishFrame >= 0) {
+                gFinishMs.push_back(frames[size_t(finishFrame)]);
+                double worst = 0;
+                for (long f = std::max(0L, finishFrame - 30); f < long(frames.size()); ++f) worst = std::max(worst, frames[size_t(f)]);
+                gWorstMs.push_back(worst);
+            }
+            rt.reset();
+            game::GameDataTarvo::UseStore(nullptr);
+        }
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelFinish)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (!gFinishMs.empty()) {
+        const double worst = Median(gWorstMs);
+        std::printf("Level1 finish over %zu runs (medians): finish frame %.2f ms, slowest frame around it %.2f ms (budget %.0f ms) %s; "
+                    "commits in the finish frame %.0f\n",
+                    gFinishMs.size(), Median(gFinishMs), worst, kFrameBudgetMs, worst <= kFrameBudgetMs ? "OK" : "TOO SLOW",
+                    Median(gCommits));
+    } else {
+        std::printf("Level1 was not finished by its proof\n");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
