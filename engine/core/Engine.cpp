@@ -18,13 +18,6 @@ Engine::~Engine() {
 
 // --- The frame ---------------------------------------------------------------------------------------
 
-void Engine::SetClock(double scaledSeconds) {
-    scaledClock_ = fixedClock_ = scaledSeconds;
-    accumulator_ = 0;
-    time.time = time.fixedTime = static_cast<float>(scaledSeconds);
-    scheduler.SetClock(scaledSeconds);
-}
-
 void Engine::Frame(float realDeltaSeconds) {
     if (frameClock) realDeltaSeconds = frameClock(realDeltaSeconds);
     const double real = std::max(0.0f, realDeltaSeconds);

@@ -77,12 +77,6 @@ public:
     /// When set, called first in each frame with its real seconds; the frame runs for what it returns
     /// instead (a replay plays its recorded frame times, whatever the window's clock says).
     std::function<float(float realDeltaSeconds)> frameClock;
-    /// The scaled clock in full precision (time.time is its single-precision reading).
-    double clock() const { return scaledClock_; }
-    /// Moves the scaled clock, and the fixed clock with it, to `scaledSeconds`; between frames or while
-    /// a scene loads. A replay restarts its level at the clock its run began at, since game code compares
-    /// absolute times in single precision. Delayed work already scheduled keeps its absolute due time.
-    void SetClock(double scaledSeconds);
 
     // --- Objects -------------------------------------------------------------------------------------
     /// A new live, active, empty object (a root when `parent` is nullptr).

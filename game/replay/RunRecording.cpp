@@ -87,8 +87,6 @@ void RunRecording::ContactsOf(uint8_t touches, int screenWidth, int screenHeight
 
 std::string RunRecording::EncodeFrames() const {
     std::string out(1, char(kFramesFormat));
-    const uint64_t clockBits = BitsAs<uint64_t>(startClock);
-    for (int i = 0; i < 8; ++i) out.push_back(char(uint8_t(clockBits >> (8 * i))));
     float lastDt = std::nanf("");
     for (size_t i = 0; i < frames.size();) {
         size_t j = i + 1;
@@ -104,14 +102,9 @@ std::string RunRecording::EncodeFrames() const {
     return out;
 }
 
-std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in, double* startClock) {
-    if (in.size() < 9 || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
-    uint64_t clockBits = 0;
-    for (int i = 0; i < 8; ++i) clockBits |= uint64_t(uint8_t(in[size_t(1 + i)])) << (8 * i);
-    const double clock = BitsAs<double>(clockBits);
-    if (!std::isfinite(clock) || clock < 0) return std::nullopt;
-    if (startClock) *startClock = clock;
-    in.remove_prefix(9);
+std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in) {
+    if (in.empty() || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
+    in.remove_prefix(1);
     std::vector<Frame> frames;
     float dt = 0;
     bool haveTime = false;

@@ -44,8 +44,6 @@ struct RunRecording {
     /// Level-clock seconds between poses.
     static constexpr float kPoseInterval = 0.1f;
 
-    /// The engine's scaled clock when the level loaded.
-    double startClock = 0;
     std::vector<Frame> frames;
     std::vector<Pose> poses;
 
@@ -57,8 +55,8 @@ struct RunRecording {
 
     std::string EncodeFrames() const;
     std::string EncodePoses() const;
-    /// Nullopt when the bytes are not a stored form this game reads; `startClock` receives the clock.
-    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes, double* startClock = nullptr);
+    /// Nullopt when the bytes are not a stored form this game reads.
+    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes);
     static std::optional<std::vector<Pose>> DecodePoses(std::string_view bytes);
 
     /// The rider's pose at level clock `clock`: between samples linearly, clamped to the first and last;

@@ -59,7 +59,7 @@ bool RunTracker::Watch(const std::string& level) {
     const auto stored = GameDataTarvo::BestReplay(level);
     if (!stored) return false;
     Watching w;
-    auto frames = RunRecording::DecodeFrames(stored->frames, &w.recording.startClock);
+    auto frames = RunRecording::DecodeFrames(stored->frames);
     auto poses = RunRecording::DecodePoses(stored->ghost);
     if (!frames || !poses) {
         engine::Log::Warning("the replay of {} is not one this game can read; it is left as it is", level);
@@ -183,11 +183,8 @@ void RunTracker::WriteSeconds() {
     secondsWritten_ = lastClock_;
 }
 
-void RunTracker::OnSceneUnloaded(engine::Engine& engine) {
+void RunTracker::OnSceneUnloaded(engine::Engine&) {
     WriteSeconds();
-    // Before the level's objects wake (some read the clock then): the replay's level starts at the
-    // clock its run started at. The load under way is the one Watch asked for.
-    if (pendingWatch_) engine.SetClock(pendingWatch_->recording.startClock);
     recordingOn_ = false;
     clock_ = nullptr;
     level_.clear();
@@ -212,7 +209,6 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     loadingLevel_.clear();
     loadingClock_ = nullptr;
     recording_ = {};
-    recording_.startClock = engine.clock();
     runStore_ = GameDataTarvo::store();
     attemptCounted_ = riderWasDead_ = false;
     secondsWritten_ = lastClock_ = 0;

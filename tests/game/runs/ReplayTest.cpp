@@ -256,16 +256,11 @@ TEST(RunRecordingFormat, RoundTripsAndRefusesWhatItDidNotWrite) {
     EXPECT_EQ(RunRecording::DecodePoses(r.EncodePoses()), r.poses);
     EXPECT_EQ(RunRecording::DecodeFrames(RunRecording{}.EncodeFrames())->size(), 0u);
     const std::string frames = r.EncodeFrames();
-    r.startClock = 123.456789012345;
-    double clock = 0;
-    ASSERT_EQ(RunRecording::DecodeFrames(r.EncodeFrames(), &clock), r.frames);
-    EXPECT_EQ(clock, r.startClock);
-    const std::string head = std::string("\x01", 1) + std::string(8, '\0');  // format 1, clock 0
+    const std::string head("\x01", 1);  // format 1
     const std::vector<std::string> bad = {
-        "", "\x02", head.substr(0, 8), frames.substr(0, frames.size() - 1), head + std::string("\x85\x01", 2) /* touches 5 */,
+        "", "\x02", frames.substr(0, frames.size() - 1), head + std::string("\x85\x01", 2) /* touches 5 */,
         head + std::string("\x01\x01", 2) /* a frame before any time */, head + std::string("\x81\x00\x00\x00\x80\x3f", 6) /* count 0 */,
         head + std::string("\x80\x01\x00\x00\xc0\x7f", 6) /* NaN time */,
-        std::string("\x01", 1) + std::string(7, '\0') + "\xf0\x7f" /* infinite clock */,
     };
     for (const std::string& b : bad) EXPECT_FALSE(RunRecording::DecodeFrames(b).has_value()) << testing::PrintToString(b);
     const std::string poses = r.EncodePoses();
