@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Schema.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/GameDataTarvo.h"
 #include "game/player/Pogo.h"
 
@@ -20,7 +21,8 @@ void PogoSpawner::Describe(engine::Schema<PogoSpawner>& s) {
 
 void PogoSpawner::Awake() {
     Instance = this;
-    const std::string selected = GameDataTarvo::SelectedPogoId();
+    keepChoice_ = !NextRideModel.empty();
+    const std::string selected = keepChoice_ ? std::exchange(NextRideModel, {}) : GameDataTarvo::SelectedPogoId();
     engine::TemplateRef prefab = FindPrefab(selected);
     if (!prefab) {
         // A stored id no model answers to (a model removed from the list, a hand-edited save): ride the
@@ -49,9 +51,13 @@ void PogoSpawner::ChangeSelectedPogo(engine::TemplateRef newPrefab) {
     if (!copy) return;  // logged by Spawn
 
     SelectedPogoData = copy->Get<Pogo>();
-    if (SelectedPogoData)
-        GameDataTarvo::SetSelectedPogoId(SelectedPogoData->PogoId);
-    else
+    if (SelectedPogoData) {
+        // Saved only when the save does not hold it yet: every scene with a rider starts here, and a
+        // write costs a sync.
+        const engine::KeyValueStore* save = GameDataTarvo::store();
+        const bool saved = save && save->GetString(GameDataTarvo::SelectedPogoIdKey) == SelectedPogoData->PogoId;
+        if (!keepChoice_ && !saved) GameDataTarvo::SetSelectedPogoId(SelectedPogoData->PogoId);
+    } else
         engine::Log::Error("{}: pogo template \"{}\" has no Pogo component on its root", object().Path(),
                            newPrefab->name());
 

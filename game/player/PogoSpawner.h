@@ -28,6 +28,9 @@ class PogoSpawner : public engine::Component {
 public:
     /// The spawner of the loaded scene; set when it is created, replaced by each new scene's spawner.
     static inline engine::Ref<PogoSpawner> Instance;
+    /// When set, the next spawner to wake rides this model instead of the player's choice, and leaves
+    /// the choice as it is (a replay rides the model of its run); cleared as it is used.
+    static inline std::string NextRideModel;
 
     /// The mode the scene plays in; copied into each spawned pogo's controller.
     PogoController::PogoMode pogoMode = PogoController::PogoMode::Trials;
@@ -59,6 +62,8 @@ public:
     std::string PogoIdOf(const engine::Template& tmpl) const;
 
 private:
+    bool keepChoice_ = false;  // riding a model given by NextRideModel: the player's choice is not this
+
     /// The first template whose PogoId equals `pogoId`, or an empty ref.
     engine::TemplateRef FindPrefab(const std::string& pogoId) const;
 

@@ -87,6 +87,8 @@ void RunRecording::ContactsOf(uint8_t touches, int screenWidth, int screenHeight
 
 std::string RunRecording::EncodeFrames() const {
     std::string out(1, char(kFramesFormat));
+    PutVarint(out, pogoId.size());
+    out += pogoId;
     float lastDt = std::nanf("");
     for (size_t i = 0; i < frames.size();) {
         size_t j = i + 1;
@@ -102,9 +104,13 @@ std::string RunRecording::EncodeFrames() const {
     return out;
 }
 
-std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in) {
+std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in, std::string* pogoId) {
     if (in.empty() || uint8_t(in.front()) != kFramesFormat) return std::nullopt;
     in.remove_prefix(1);
+    uint64_t idLength = 0;
+    if (!GetVarint(in, idLength) || idLength > in.size()) return std::nullopt;
+    if (pogoId) pogoId->assign(in.substr(0, size_t(idLength)));
+    in.remove_prefix(size_t(idLength));
     std::vector<Frame> frames;
     float dt = 0;
     bool haveTime = false;

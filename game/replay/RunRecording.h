@@ -3,8 +3,8 @@
 // was (enough to replay it exactly: the game is deterministic frame by frame), and poses of the rider
 // sampled on the level clock (for a ghost, which never simulates anything).
 //
-// Stored form (little-endian): frames are the engine's clock when the level loaded (a 64-bit float:
-// game code compares absolute times, so a replay starts where its run did), then runs of equal frames,
+// Stored form (little-endian): frames are the id of the pogo model ridden (a LEB128 length and its
+// bytes: models differ in how they ride, so a replay rides the run's own), then runs of equal frames,
 // each a byte (touch state, 0x80 when a new frame time follows), a LEB128 count and, when flagged, the
 // frame time as a 32-bit float. Poses are a LEB128 count and, per pose, clock, x, y and angle as 32-bit
 // floats. Both start with a format byte.
@@ -44,6 +44,8 @@ struct RunRecording {
     /// Level-clock seconds between poses.
     static constexpr float kPoseInterval = 0.1f;
 
+    /// The pogo model the run was ridden on.
+    std::string pogoId;
     std::vector<Frame> frames;
     std::vector<Pose> poses;
 
@@ -55,8 +57,8 @@ struct RunRecording {
 
     std::string EncodeFrames() const;
     std::string EncodePoses() const;
-    /// Nullopt when the bytes are not a stored form this game reads.
-    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes);
+    /// Nullopt when the bytes are not a stored form this game reads; `pogoId` receives the model's id.
+    static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes, std::string* pogoId = nullptr);
     static std::optional<std::vector<Pose>> DecodePoses(std::string_view bytes);
 
     /// The rider's pose at level clock `clock`: between samples linearly, clamped to the first and last;

@@ -9,7 +9,9 @@
 #include "engine/input/InputModule.h"
 #include "game/core/CurrentRun.h"
 #include "game/core/GameDataTarvo.h"
+#include "game/player/Pogo.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 #include "game/replay/GhostRider.h"
 #include "game/replay/ReplayBanner.h"
 
@@ -59,7 +61,7 @@ bool RunTracker::Watch(const std::string& level) {
     const auto stored = GameDataTarvo::BestReplay(level);
     if (!stored) return false;
     Watching w;
-    auto frames = RunRecording::DecodeFrames(stored->frames);
+    auto frames = RunRecording::DecodeFrames(stored->frames, &w.recording.pogoId);
     auto poses = RunRecording::DecodePoses(stored->ghost);
     if (!frames || !poses) {
         engine::Log::Warning("the replay of {} is not one this game can read; it is left as it is", level);
@@ -185,6 +187,8 @@ void RunTracker::WriteSeconds() {
 
 void RunTracker::OnSceneUnloaded(engine::Engine&) {
     WriteSeconds();
+    // Before the level's spawner wakes: a replay rides the model its run was ridden on.
+    if (pendingWatch_) PogoSpawner::NextRideModel = pendingWatch_->recording.pogoId;
     recordingOn_ = false;
     clock_ = nullptr;
     level_.clear();
@@ -213,6 +217,8 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     attemptCounted_ = riderWasDead_ = false;
     secondsWritten_ = lastClock_ = 0;
     recordingOn_ = levelLoaded && !watch;
+    if (const PogoSpawner* spawner = PogoSpawner::Instance.Get(); recordingOn_ && spawner && spawner->SelectedPogoData)
+        recording_.pogoId = spawner->SelectedPogoData->PogoId;
     if (recordingOn_) SpawnGhost();
     if (watch) engine_.CreateObject("ReplayBanner").Add<ReplayBanner>().Build(watching_.otherVersion());
 }

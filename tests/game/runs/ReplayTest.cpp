@@ -18,6 +18,8 @@
 #include "game/levels/LevelFinish.h"
 #include "game/levels/LevelManager.h"
 #include "game/menus/LevelButton.h"
+#include "game/player/Pogo.h"
+#include "game/player/PogoSpawner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Switch.h"
@@ -80,15 +82,20 @@ TEST_P(StoredBest, ReplaysToTheSameFrameAndTimeAndWritesNothing) {
     RecordProperty("replayBytes", static_cast<int>(stored->frames.size() + stored->ghost.size()));
     RecordProperty("frameBytes", static_cast<int>(stored->frames.size()));
 
-    // Nothing is written but the rider's spawner saving again the model already selected.
+    // The player has picked another model since: the replay rides the run's own and writes nothing,
+    // the player's choice included.
+    const std::string ridden = game::GameDataTarvo::SelectedPogoId();
+    game::GameDataTarvo::SetSelectedPogoId(ridden == "pogo03" ? "pogo02" : "pogo03");
+    const std::string chosen = game::GameDataTarvo::SelectedPogoId();
     int writes = 0;
-    const std::string selected = game::GameDataTarvo::SelectedPogoId();
     save.SetWriteObserver([&](auto key, auto, auto value) {
-        if (key == game::GameDataTarvo::SelectedPogoIdKey && value == selected) return;
         ++writes;
         ADD_FAILURE() << "written while watching: " << key << " " << value;
     });
     ASSERT_TRUE(StartWatching(run, c.level));
+    const game::PogoSpawner* spawner = game::PogoSpawner::Instance.Get();
+    ASSERT_TRUE(spawner && spawner->SelectedPogoData);
+    EXPECT_EQ(spawner->SelectedPogoData->PogoId, ridden) << "the replay rides the model of its run";
     const game::ReplayBanner* banner = run.world.engine().FindComponent<game::ReplayBanner>();
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->title->text, "REPLAY");
@@ -107,6 +114,7 @@ TEST_P(StoredBest, ReplaysToTheSameFrameAndTimeAndWritesNothing) {
     run.Run(1);
     run.world.Load("MainMenu");
     EXPECT_EQ(writes, 0) << "watching wrote to the save";
+    EXPECT_EQ(game::GameDataTarvo::SelectedPogoId(), chosen);
     EXPECT_EQ(save.GetLevelStats(c.level), stats);
 }
 
@@ -256,9 +264,13 @@ TEST(RunRecordingFormat, RoundTripsAndRefusesWhatItDidNotWrite) {
     EXPECT_EQ(RunRecording::DecodePoses(r.EncodePoses()), r.poses);
     EXPECT_EQ(RunRecording::DecodeFrames(RunRecording{}.EncodeFrames())->size(), 0u);
     const std::string frames = r.EncodeFrames();
-    const std::string head("\x01", 1);  // format 1
+    r.pogoId = "pogo02";
+    std::string model;
+    ASSERT_EQ(RunRecording::DecodeFrames(r.EncodeFrames(), &model), r.frames);
+    EXPECT_EQ(model, "pogo02");
+    const std::string head("\x01\x00", 2);  // format 1, no model id
     const std::vector<std::string> bad = {
-        "", "\x02", frames.substr(0, frames.size() - 1), head + std::string("\x85\x01", 2) /* touches 5 */,
+        "", "\x02", "\x01", std::string("\x01\x07pogo", 6) /* the id runs past the end */, frames.substr(0, frames.size() - 1), head + std::string("\x85\x01", 2) /* touches 5 */,
         head + std::string("\x01\x01", 2) /* a frame before any time */, head + std::string("\x81\x00\x00\x00\x80\x3f", 6) /* count 0 */,
         head + std::string("\x80\x01\x00\x00\xc0\x7f", 6) /* NaN time */,
     };
