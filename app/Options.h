@@ -31,6 +31,7 @@ struct Options {
     bool traceSaves = false;        // print "saved TYPE KEY VALUE" on stdout after each committed write
     bool sizeGiven = false;         // --size was given (it then wins over the remembered window size)
     bool fullscreen = false;        // window: start in full screen
+    std::string renderer = "auto";  // window: "software", "accelerated", or "auto" (the faster one here)
     bool help = false;
 };
 

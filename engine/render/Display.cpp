@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +22,42 @@ namespace engine {
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
 static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color), "DrawVertex must match SDL_Vertex");
 static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord), "DrawVertex must match SDL_Vertex");
+
+namespace {
+
+// A GPU shows up as a DRM device node; without one, any OpenGL here is a software rasteriser.
+bool HasGpuDevice() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser knows
+#else
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+#endif
+}
+
+// The OpenGL renderer string of an SDL renderer drawing through OpenGL ("" for any other kind).
+std::string OpenGlRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* s = getString ? getString(kGlRenderer) : nullptr;  // the renderer's context is current
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+}  // namespace
+
+bool Display::IsSoftwareRasteriser(std::string gl) {
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (gl.find(name) != std::string::npos) return true;
+    return false;
+}
 
 struct Display::Impl {
     SDL_Window* window = nullptr;
@@ -336,10 +376,24 @@ std::unique_ptr<Display> Display::OpenWindow(const WindowOptions& o) {
     if (!m.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(m.window, 320, 180);
     m.fullscreen = o.fullscreen;
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    const bool software = o.renderer == Renderer::Software || (o.renderer == Renderer::Auto && !HasGpuDevice());
+    if (!software) {
+        const Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+        if (!m.renderer) Log::Warning("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
+        if (m.renderer && o.renderer == Renderer::Auto) {
+            if (const std::string gl = OpenGlRenderer(m.renderer); IsSoftwareRasteriser(gl)) {
+                Log::Info("render: OpenGL is the software rasteriser \"{}\"; drawing with the software path", gl);
+                SDL_DestroyRenderer(m.renderer);
+                m.renderer = nullptr;
+            }
+        }
+    }
     if (!m.renderer) {
-        Log::Warning("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
+        // Present through the window system's own framebuffer (shared memory on X11): by default SDL
+        // shows a software renderer's frames through an OpenGL texture, which loads the very GL stack
+        // (and on a machine without a GPU, its rasteriser) that drawing in software is meant to avoid.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!m.renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
