@@ -1,9 +1,13 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>
@@ -167,19 +171,23 @@ struct Display::Impl {
         return s;
     }
 
+    // The target's pixels that drawing may touch: all of it, or the clip rectangle's part of it.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    static PixelBox ClipBox(const SDL_Surface* target, const ClipRect* clip) {
+        PixelBox b{0, 0, target->w, target->h};
+        if (clip) b = {std::max(b.x0, clip->x), std::max(b.y0, clip->y), std::min(b.x1, clip->x + clip->w), std::min(b.y1, clip->y + clip->h)};
+        return b;
+    }
+
     // Opaque rectangles written straight into the software target. SDL costs about a microsecond of
     // bookkeeping per fill call, and shaded meshes come as thousands of small rectangles of changing
     // colour, so it would spend more on the calls than on the pixels. Queued SDL drawing is finished
     // first, so the order of the frame is kept.
     void FillRectsDirect(SDL_Surface* target, const SDL_Vertex* v, uint32_t count, const ClipRect* clip) {
         SDL_RenderFlush(renderer);
-        int cx0 = 0, cy0 = 0, cx1 = target->w, cy1 = target->h;
-        if (clip) {
-            cx0 = std::max(cx0, clip->x);
-            cy0 = std::max(cy0, clip->y);
-            cx1 = std::min(cx1, clip->x + clip->w);
-            cy1 = std::min(cy1, clip->y + clip->h);
-        }
+        const auto [cx0, cy0, cx1, cy1] = ClipBox(target, clip);
         auto* pixels = static_cast<uint8_t*>(target->pixels);
         SDL_Color last = v[0].color;
         uint32_t value = SDL_MapRGBA(target->format, last.r, last.g, last.b, last.a);
@@ -197,6 +205,68 @@ struct Display::Impl {
                 std::fill(row + x0, row + std::max(x0, x1), value);
             }
         }
+    }
+
+    // Translucent rectangles with whole-pixel corners blended straight into an ARGB8888 or XRGB8888
+    // target, with SDL's own arithmetic (colour premultiplied by alpha, then c + dst * (255 - a) / 255
+    // per channel): a full-screen fade costs SDL a few milliseconds through its per-pixel blend.
+    // False, with nothing drawn, for anything else (SDL draws those).
+    bool BlendRectsDirect(SDL_Surface* target, const SDL_Vertex* v, uint32_t count, const ClipRect* clip) {
+        const Uint32 format = target->format->format;
+        if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_FPoint a = v[i].position, b = v[i + 2].position;
+            if (a.x != std::floor(a.x) || a.y != std::floor(a.y) || b.x != std::floor(b.x) || b.y != std::floor(b.y) || !(b.x > a.x) ||
+                !(b.y > a.y))
+                return false;
+        }
+        SDL_RenderFlush(renderer);
+        const bool withAlpha = format == SDL_PIXELFORMAT_ARGB8888;
+        const auto [cx0, cy0, cx1, cy1] = ClipBox(target, clip);
+        auto* pixels = static_cast<uint8_t*>(target->pixels);
+        // x / 255 for 0 <= x <= 255 * 255, for two 16-bit lanes at once (red and blue, alpha and green).
+        auto div255 = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; };
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_Color c = v[i].color;
+            const uint32_t alpha = c.a, inva = 255 - alpha;
+            const uint32_t srcRb = (c.r * alpha / 255) << 16 | (c.b * alpha / 255);
+            const uint32_t srcAg = (withAlpha ? alpha << 16 : 0) | (c.g * alpha / 255);
+            const uint32_t keepAg = withAlpha ? 0x00ff00ffu : 0x000000ffu;  // SDL leaves XRGB's top byte 0
+            const int x0 = std::max(cx0, static_cast<int>(v[i].position.x)), y0 = std::max(cy0, static_cast<int>(v[i].position.y));
+            const int x1 = std::min(cx1, static_cast<int>(v[i + 2].position.x)), y1 = std::min(cy1, static_cast<int>(v[i + 2].position.y));
+#ifdef __SSE2__
+            // Four pixels at a time in 16-bit lanes, the same arithmetic.
+            const __m128i inv16 = _mm_set1_epi16(static_cast<short>(inva)), one16 = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+            const uint32_t src = srcRb | srcAg << 8;
+            const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+            const __m128i keep = _mm_set1_epi32(withAlpha ? -1 : 0x00ffffff);
+            auto blend4 = [&](__m128i d) {
+                auto half = [&](__m128i x) {
+                    x = _mm_mullo_epi16(x, inv16);
+                    x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one16), _mm_srli_epi16(x, 8)), 8);
+                    return _mm_add_epi16(x, src16);
+                };
+                return _mm_and_si128(_mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), half(_mm_unpackhi_epi8(d, zero))), keep);
+            };
+#endif
+            for (int y = y0; y < y1; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * target->pitch);
+                int x = x0;
+#ifdef __SSE2__
+                for (; x + 4 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(row + x);
+                    _mm_storeu_si128(at, blend4(_mm_loadu_si128(at)));
+                }
+#endif
+                for (; x < x1; ++x) {
+                    const uint32_t d = row[x];
+                    const uint32_t rb = div255((d & 0x00ff00ffu) * inva) + srcRb;
+                    const uint32_t ag = (div255(((d >> 8) & 0x00ff00ffu) * inva) & keepAg) + srcAg;
+                    row[x] = rb | ag << 8;
+                }
+            }
+        }
+        return true;
     }
 
     void FillRects(const SDL_Vertex* v, uint32_t count) {
@@ -488,9 +558,10 @@ void Display::Submit(const DrawList& list) {
         if (!tex && !cmd.hasTriangles) {
             // Plain rectangles only (four vertices each): SDL fills these far faster as rectangles than
             // through its geometry path. Runs of one colour go in one call.
-            SDL_Surface* direct = mode == SDL_BLENDMODE_NONE ? m.DirectTarget() : nullptr;
-            if (direct) m.FillRectsDirect(direct, v, cmd.vertexCount, cmd.clipped ? &cmd.clip : nullptr);
-            else m.FillRects(v, cmd.vertexCount);
+            SDL_Surface* direct = mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND ? m.DirectTarget() : nullptr;
+            const ClipRect* clip = cmd.clipped ? &cmd.clip : nullptr;
+            if (direct && mode == SDL_BLENDMODE_NONE) m.FillRectsDirect(direct, v, cmd.vertexCount, clip);
+            else if (!direct || !m.BlendRectsDirect(direct, v, cmd.vertexCount, clip)) m.FillRects(v, cmd.vertexCount);
         } else if (m.software && cmd.texture && !cmd.hasTriangles && cmd.variant != 0) {
             m.DrawTexturedRects(*cmd.texture, tex, v, cmd.vertexCount, mode);
         } else if (SDL_RenderGeometry(m.renderer, tex, v, static_cast<int>(cmd.vertexCount), idx.data() + cmd.firstIndex,
