@@ -35,6 +35,9 @@ std::string Usage() {
   --at SECONDS         time of the screenshot in game seconds since start (default 0)
   --size WxH           headless picture size and first window size (default 1280x720)
   --fullscreen         start the window in full screen (F11 switches; the last state is remembered)
+  --renderer software|accelerated
+                       window: draw with the game's own software path or through the GPU (default: the
+                       software path when the only OpenGL is a software rasteriser, else the GPU)
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
   --trace-saves        print "saved TYPE KEY VALUE" on stdout for each save write, then "committed"
@@ -118,6 +121,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.ads = *v;
+        } else if (a == "--renderer") {
+            const std::string* v = value(a);
+            if (!v) return std::nullopt;
+            if (*v != "software" && *v != "accelerated" && *v != "auto") {
+                error = "--renderer takes software or accelerated, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.renderer = *v;
         } else if (a == "--size") {
             const std::string* v = value(a);
             if (!v) return std::nullopt;

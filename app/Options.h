@@ -32,6 +32,7 @@ struct Options {
     std::string exportReplay;       // print this level's stored best run as an input script, then exit
     bool sizeGiven = false;         // --size was given (it then wins over the remembered window size)
     bool fullscreen = false;        // window: start in full screen
+    std::string renderer = "auto";  // window: "software", "accelerated", or "auto" (the faster one here)
     bool help = false;
 };
 

@@ -244,6 +244,9 @@ int main(int argc, char** argv) {
         ro.width = opt.width;
         ro.height = opt.height;
         ro.seed = opt.seed;
+        ro.renderer = opt.renderer == "software"      ? engine::Display::Renderer::Software
+                      : opt.renderer == "accelerated" ? engine::Display::Renderer::Accelerated
+                                                      : engine::Display::Renderer::Auto;
         if (!opt.headless) {
             // The window comes back as it was left, unless the command line says otherwise.
             const engine::KeyValueStore& saved = *run->store;

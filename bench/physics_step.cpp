@@ -180,7 +180,7 @@ struct RawWorld {
         body->CreateFixture(&fd);
     }
 
-    void Step() { world.Step(kDt, 8, 3); }
+    __attribute__((noinline)) void Step() { world.Step(kDt, 8, 3); }
 };
 
 // --- Through the engine -----------------------------------------------------------------------------
@@ -375,7 +375,7 @@ struct LevelWorld {
         std::filesystem::remove(save);
     }
     b2World& world() { return engine::PhysicsWorldAccess::World(rt->physics()); }
-    void ModuleStep() { engine::PhysicsWorldAccess::StepWithoutDelivery(rt->physics(), kDt); }
+    __attribute__((noinline)) void ModuleStep() { engine::PhysicsWorldAccess::StepWithoutDelivery(rt->physics(), kDt); }
     void FrameStep() { rt->engine.Frame(kDt); }
 };
 
@@ -445,7 +445,7 @@ struct RawCopy {
             world.CreateJoint(&def);
         }
     }
-    void Step() { world.Step(kDt, 8, 3); }
+    __attribute__((noinline)) void Step() { world.Step(kDt, 8, 3); }
 };
 
 // Medians over interleaved rounds on fresh copies of the level: raw Box2D; the engine's physics module
@@ -489,7 +489,8 @@ void MeasureLevel(int rounds) {
 }
 
 int main(int argc, char** argv) {
-    // --level ROUNDS: only the shipped level's measurement (for profilers: set ROUNDS to 1).
+    // --level ROUNDS: only the shipped level's measurement (for profilers: set ROUNDS to 1; RawCopy::Step and
+    // LevelWorld::ModuleStep are kept out of line for a profiler's --toggle-collect).
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--level") {
             MeasureLevel(std::max(1, std::atoi(argv[i + 1])));

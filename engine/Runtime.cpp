@@ -24,6 +24,7 @@ Runtime::Runtime(const RuntimeOptions& options, const std::function<void(Compone
         w.width = options.width;
         w.height = options.height;
         w.fullscreen = options.fullscreen;
+        w.renderer = options.renderer;
         display = Display::OpenWindow(w);
     } else if (options.offscreenPicture) {
         display = Display::OpenHeadless(options.width, options.height);

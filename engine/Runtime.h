@@ -15,6 +15,7 @@
 #include "engine/data/AssetLibrary.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/input/InputModule.h"
+#include "engine/render/Display.h"
 
 namespace engine {
 
@@ -36,6 +37,8 @@ struct RuntimeOptions {
     int height = 720;
     /// Window: open in desktop full screen.
     bool fullscreen = false;
+    /// Window: which renderer draws (Display::Renderer).
+    Display::Renderer renderer = Display::Renderer::Auto;
     uint64_t seed = 1;
     /// Where touches come from; a window source is pointed at the opened window by the runtime.
     InputModule::Options input;

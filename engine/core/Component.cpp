@@ -1,11 +1,23 @@
 #include "engine/core/Component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 Component::~Component() = default;
+
+uint32_t Component::ComponentTypeId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> ids;
+    auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<uint32_t>(ids.size() + 1));
+    return it->second;
+}
+
+// typeid of a fully built component is its concrete type (lookups never run on one half built).
+uint32_t Component::NoteTypeId() const { return typeId_ = ComponentTypeId(typeid(*this)); }
 
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }

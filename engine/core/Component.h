@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
@@ -74,6 +77,7 @@ public:
     /// Records which frame hooks type T overrides (Object::Add and the registry call this); a component
     /// made any other way gets every hook called.
     template <class T> void NoteHooksOf() {
+        typeId_ = ComponentTypeId(typeid(T));
         hookMask_ = static_cast<uint8_t>(
             (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0 : kFixedUpdateHook) |
             (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0 : kUpdateHook) |
@@ -81,7 +85,13 @@ public:
     }
     uint8_t hookMask() const { return hookMask_; }
 
+    /// Dense number of the component's concrete type (1, 2, ...), what lookups by type index with.
+    uint32_t typeId() const { return typeId_ ? typeId_ : NoteTypeId(); }
+    /// The dense number of a concrete type, handed out on first sight.
+    static uint32_t ComponentTypeId(const std::type_info& type);
+
 private:
+    uint32_t NoteTypeId() const;
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;
@@ -92,6 +102,39 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyQueued_ = false;
     uint8_t hookMask_ = kAllHooks;
+    mutable uint32_t typeId_ = 0;  // 0 until known (set by NoteHooksOf, else on the first lookup)
 };
+
+/// `c` as a T (a base or an interface of its concrete type), or nullptr: what dynamic_cast answers, but
+/// the answer for each pair of concrete type and T is worked out once and then read from a table, so
+/// lookups in per-frame paths cost a few loads instead of a walk of the type hierarchy.
+template <class T> T* ComponentCast(Component* c);
+template <class T> const T* ComponentCast(const Component* c) { return ComponentCast<T>(const_cast<Component*>(c)); }
+
+namespace detail {
+/// Per target type T: the offset of T inside each concrete component type, by type id.
+template <class T> struct CastTable {
+    static constexpr int32_t kUnknown = std::numeric_limits<int32_t>::min();
+    static constexpr int32_t kUnrelated = kUnknown + 1;
+    static inline std::vector<int32_t> offsets;
+    static int32_t Learn(Component* c, uint32_t id) {
+        if (offsets.size() <= id) offsets.resize(id + 1, kUnknown);
+        T* t = dynamic_cast<T*>(c);
+        return offsets[id] = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kUnrelated;
+    }
+};
+}  // namespace detail
+
+template <class T> T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        using Table = detail::CastTable<std::remove_cv_t<T>>;
+        const uint32_t id = c->typeId();
+        const int32_t off = id < Table::offsets.size() && Table::offsets[id] != Table::kUnknown ? Table::offsets[id] : Table::Learn(c, id);
+        return off == Table::kUnrelated ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+    }
+}
 
 }  // namespace engine

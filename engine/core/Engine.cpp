@@ -121,6 +121,7 @@ void Engine::QueueStart(Component& c) {
 void Engine::EnableComponent(Component& c) {
     if (c.enabledCalled_) return;
     c.enabledCalled_ = true;
+    ++structureVersion_;
     c.OnEnable();
     if (c.IsAlive() && c.isActiveAndEnabled()) QueueStart(c);
 }
@@ -128,6 +129,7 @@ void Engine::EnableComponent(Component& c) {
 void Engine::DisableComponent(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    ++structureVersion_;
     c.OnDisable();
 }
 
@@ -135,6 +137,7 @@ void Engine::CollectChanged(Object& o, bool parentActive, std::vector<Object*>& 
     const bool now = parentActive && o.activeSelf_ && !o.destroying_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    ++structureVersion_;
     changed.push_back(&o);
     for (Object* child : o.children_) CollectChanged(*child, now, changed);
 }

@@ -149,6 +149,10 @@ public:
     void FlushDestroyed();
     /// Number of live objects (tests and benchmarks).
     size_t objectCount() const { return objectCount_; }
+    /// Changes whenever the shape of the live world may have changed: objects made, destroyed or
+    /// reparented, components added or removed, objects (de)activated or components enabled or
+    /// disabled. What a cache of the hierarchy (a canvas's layout) checks before it trusts itself.
+    uint64_t structureVersion() const { return structureVersion_; }
 
 private:
     friend class Object;
@@ -165,7 +169,10 @@ private:
     void RunHook(HookList& hooks);
     void RebuildOrder();
     void CollectOrder(Object* o);
-    void MarkOrderDirty() { orderDirty_ = true; }
+    void MarkOrderDirty() {
+        orderDirty_ = true;
+        ++structureVersion_;
+    }
     void QueueStart(Component& c);
     void Propagate(Object& o, bool parentActive);
     void PropagateAll(std::span<Object* const> roots, bool parentActive);
@@ -208,6 +215,7 @@ private:
     double unscaledClock_ = 0;
     double accumulator_ = 0;
     size_t objectCount_ = 0;
+    uint64_t structureVersion_ = 0;
 };
 
 }  // namespace engine

@@ -98,14 +98,14 @@ private:
 
 template <class T> T* Object::Get() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive()) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> Object::GetAll() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive()) out.push_back(t);
     return out;
 }
 
@@ -120,7 +120,7 @@ template <class T> T* Object::GetInChildren(bool includeInactive) const {
 template <class T> void Object::GetAllInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && live_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive()) out.push_back(t);
     for (Object* child : children_) child->GetAllInChildren(out, includeInactive);
 }
 

@@ -45,7 +45,7 @@ bool Collider2D::PointCountWithinReach(size_t count, std::string& error) {
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (const Object* o = &object(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+            if (auto* rb = ComponentCast<Rigidbody2D>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -226,7 +227,7 @@ void Physics2D::Impl::ApplyForces(BodyRecord& r) {
 
 BodyRecord* Physics2D::Impl::BodyOf(const Object& o) const {
     for (auto& comp : o.components())
-        if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->record_) return rb->record_;
+        if (auto* rb = ComponentCast<Rigidbody2D>(comp.get()); rb && rb->record_) return rb->record_;
     return nullptr;
 }
 
@@ -257,12 +258,15 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     b2Body* bodyB = b ? b->body : ground;
     const Vec3 scaleA = s.object().transform().lossyScale();
     const Vec3 scaleB = b ? b->rb->transform().lossyScale() : Vec3(1);
-    key.clear();
-    key.insert(key.end(), {s.anchor.x, s.anchor.y, s.connectedAnchor.x, s.connectedAnchor.y, s.distance, s.frequency,
-                           s.dampingRatio, s.enableCollision ? 1.0f : 0.0f, scaleA.x, scaleA.y, scaleB.x, scaleB.y,
-                           bodyA->GetMass(), bodyB->GetMass()});
-    if (j.joint && bodyA == j.bodyA && bodyB == j.bodyB && key == j.key) return;
+    // Compared in place every step; kept in j.key when the joint is made.
+    const float now[] = {s.anchor.x, s.anchor.y, s.connectedAnchor.x, s.connectedAnchor.y, s.distance, s.frequency,
+                         s.dampingRatio, s.enableCollision ? 1.0f : 0.0f, scaleA.x, scaleA.y, scaleB.x, scaleB.y,
+                         bodyA->GetMass(), bodyB->GetMass()};
+    if (j.joint && bodyA == j.bodyA && bodyB == j.bodyB && j.key.size() == std::size(now) &&
+        std::equal(std::begin(now), std::end(now), j.key.begin()))
+        return;
     DestroyJoint(j);
+    key.assign(std::begin(now), std::end(now));
 
     const b2Vec2 localA(s.anchor.x * scaleA.x, s.anchor.y * scaleA.y);
     const b2Vec2 localB = b ? b2Vec2(s.connectedAnchor.x * scaleB.x, s.connectedAnchor.y * scaleB.y) : ToB2(s.connectedAnchor);

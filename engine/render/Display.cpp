@@ -1,10 +1,18 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +26,42 @@ namespace engine {
 static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
 static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color), "DrawVertex must match SDL_Vertex");
 static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord), "DrawVertex must match SDL_Vertex");
+
+namespace {
+
+// A GPU shows up as a DRM device node; without one, any OpenGL here is a software rasteriser.
+bool HasGpuDevice() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser knows
+#else
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+#endif
+}
+
+// The OpenGL renderer string of an SDL renderer drawing through OpenGL ("" for any other kind).
+std::string OpenGlRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* s = getString ? getString(kGlRenderer) : nullptr;  // the renderer's context is current
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+}  // namespace
+
+bool Display::IsSoftwareRasteriser(std::string gl) {
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (gl.find(name) != std::string::npos) return true;
+    return false;
+}
 
 struct Display::Impl {
     SDL_Window* window = nullptr;
@@ -127,19 +171,23 @@ struct Display::Impl {
         return s;
     }
 
+    // The target's pixels that drawing may touch: all of it, or the clip rectangle's part of it.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    static PixelBox ClipBox(const SDL_Surface* target, const ClipRect* clip) {
+        PixelBox b{0, 0, target->w, target->h};
+        if (clip) b = {std::max(b.x0, clip->x), std::max(b.y0, clip->y), std::min(b.x1, clip->x + clip->w), std::min(b.y1, clip->y + clip->h)};
+        return b;
+    }
+
     // Opaque rectangles written straight into the software target. SDL costs about a microsecond of
     // bookkeeping per fill call, and shaded meshes come as thousands of small rectangles of changing
     // colour, so it would spend more on the calls than on the pixels. Queued SDL drawing is finished
     // first, so the order of the frame is kept.
     void FillRectsDirect(SDL_Surface* target, const SDL_Vertex* v, uint32_t count, const ClipRect* clip) {
         SDL_RenderFlush(renderer);
-        int cx0 = 0, cy0 = 0, cx1 = target->w, cy1 = target->h;
-        if (clip) {
-            cx0 = std::max(cx0, clip->x);
-            cy0 = std::max(cy0, clip->y);
-            cx1 = std::min(cx1, clip->x + clip->w);
-            cy1 = std::min(cy1, clip->y + clip->h);
-        }
+        const auto [cx0, cy0, cx1, cy1] = ClipBox(target, clip);
         auto* pixels = static_cast<uint8_t*>(target->pixels);
         SDL_Color last = v[0].color;
         uint32_t value = SDL_MapRGBA(target->format, last.r, last.g, last.b, last.a);
@@ -157,6 +205,68 @@ struct Display::Impl {
                 std::fill(row + x0, row + std::max(x0, x1), value);
             }
         }
+    }
+
+    // Translucent rectangles with whole-pixel corners blended straight into an ARGB8888 or XRGB8888
+    // target, with SDL's own arithmetic (colour premultiplied by alpha, then c + dst * (255 - a) / 255
+    // per channel): a full-screen fade costs SDL a few milliseconds through its per-pixel blend.
+    // False, with nothing drawn, for anything else (SDL draws those).
+    bool BlendRectsDirect(SDL_Surface* target, const SDL_Vertex* v, uint32_t count, const ClipRect* clip) {
+        const Uint32 format = target->format->format;
+        if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_FPoint a = v[i].position, b = v[i + 2].position;
+            if (a.x != std::floor(a.x) || a.y != std::floor(a.y) || b.x != std::floor(b.x) || b.y != std::floor(b.y) || !(b.x > a.x) ||
+                !(b.y > a.y))
+                return false;
+        }
+        SDL_RenderFlush(renderer);
+        const bool withAlpha = format == SDL_PIXELFORMAT_ARGB8888;
+        const auto [cx0, cy0, cx1, cy1] = ClipBox(target, clip);
+        auto* pixels = static_cast<uint8_t*>(target->pixels);
+        // x / 255 for 0 <= x <= 255 * 255, for two 16-bit lanes at once (red and blue, alpha and green).
+        auto div255 = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu; };
+        for (uint32_t i = 0; i + 3 < count; i += 4) {
+            const SDL_Color c = v[i].color;
+            const uint32_t alpha = c.a, inva = 255 - alpha;
+            const uint32_t srcRb = (c.r * alpha / 255) << 16 | (c.b * alpha / 255);
+            const uint32_t srcAg = (withAlpha ? alpha << 16 : 0) | (c.g * alpha / 255);
+            const uint32_t keepAg = withAlpha ? 0x00ff00ffu : 0x000000ffu;  // SDL leaves XRGB's top byte 0
+            const int x0 = std::max(cx0, static_cast<int>(v[i].position.x)), y0 = std::max(cy0, static_cast<int>(v[i].position.y));
+            const int x1 = std::min(cx1, static_cast<int>(v[i + 2].position.x)), y1 = std::min(cy1, static_cast<int>(v[i + 2].position.y));
+#ifdef __SSE2__
+            // Four pixels at a time in 16-bit lanes, the same arithmetic.
+            const __m128i inv16 = _mm_set1_epi16(static_cast<short>(inva)), one16 = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+            const uint32_t src = srcRb | srcAg << 8;
+            const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+            const __m128i keep = _mm_set1_epi32(withAlpha ? -1 : 0x00ffffff);
+            auto blend4 = [&](__m128i d) {
+                auto half = [&](__m128i x) {
+                    x = _mm_mullo_epi16(x, inv16);
+                    x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one16), _mm_srli_epi16(x, 8)), 8);
+                    return _mm_add_epi16(x, src16);
+                };
+                return _mm_and_si128(_mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), half(_mm_unpackhi_epi8(d, zero))), keep);
+            };
+#endif
+            for (int y = y0; y < y1; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * target->pitch);
+                int x = x0;
+#ifdef __SSE2__
+                for (; x + 4 <= x1; x += 4) {
+                    auto* at = reinterpret_cast<__m128i*>(row + x);
+                    _mm_storeu_si128(at, blend4(_mm_loadu_si128(at)));
+                }
+#endif
+                for (; x < x1; ++x) {
+                    const uint32_t d = row[x];
+                    const uint32_t rb = div255((d & 0x00ff00ffu) * inva) + srcRb;
+                    const uint32_t ag = (div255(((d >> 8) & 0x00ff00ffu) * inva) & keepAg) + srcAg;
+                    row[x] = rb | ag << 8;
+                }
+            }
+        }
+        return true;
     }
 
     void FillRects(const SDL_Vertex* v, uint32_t count) {
@@ -336,10 +446,24 @@ std::unique_ptr<Display> Display::OpenWindow(const WindowOptions& o) {
     if (!m.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(m.window, 320, 180);
     m.fullscreen = o.fullscreen;
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    const bool software = o.renderer == Renderer::Software || (o.renderer == Renderer::Auto && !HasGpuDevice());
+    if (!software) {
+        const Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+        if (!m.renderer) Log::Warning("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
+        if (m.renderer && o.renderer == Renderer::Auto) {
+            if (const std::string gl = OpenGlRenderer(m.renderer); IsSoftwareRasteriser(gl)) {
+                Log::Info("render: OpenGL is the software rasteriser \"{}\"; drawing with the software path", gl);
+                SDL_DestroyRenderer(m.renderer);
+                m.renderer = nullptr;
+            }
+        }
+    }
     if (!m.renderer) {
-        Log::Warning("render: no accelerated renderer ({}), drawing in software", SDL_GetError());
+        // Present through the window system's own framebuffer (shared memory on X11): by default SDL
+        // shows a software renderer's frames through an OpenGL texture, which loads the very GL stack
+        // (and on a machine without a GPU, its rasteriser) that drawing in software is meant to avoid.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!m.renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -434,9 +558,10 @@ void Display::Submit(const DrawList& list) {
         if (!tex && !cmd.hasTriangles) {
             // Plain rectangles only (four vertices each): SDL fills these far faster as rectangles than
             // through its geometry path. Runs of one colour go in one call.
-            SDL_Surface* direct = mode == SDL_BLENDMODE_NONE ? m.DirectTarget() : nullptr;
-            if (direct) m.FillRectsDirect(direct, v, cmd.vertexCount, cmd.clipped ? &cmd.clip : nullptr);
-            else m.FillRects(v, cmd.vertexCount);
+            SDL_Surface* direct = mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND ? m.DirectTarget() : nullptr;
+            const ClipRect* clip = cmd.clipped ? &cmd.clip : nullptr;
+            if (direct && mode == SDL_BLENDMODE_NONE) m.FillRectsDirect(direct, v, cmd.vertexCount, clip);
+            else if (!direct || !m.BlendRectsDirect(direct, v, cmd.vertexCount, clip)) m.FillRects(v, cmd.vertexCount);
         } else if (m.software && cmd.texture && !cmd.hasTriangles && cmd.variant != 0) {
             m.DrawTexturedRects(*cmd.texture, tex, v, cmd.vertexCount, mode);
         } else if (SDL_RenderGeometry(m.renderer, tex, v, static_cast<int>(cmd.vertexCount), idx.data() + cmd.firstIndex,

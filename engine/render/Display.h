@@ -25,6 +25,11 @@ class Texture;
 
 class Display {
 public:
+    /// What draws a window: SDL's renderer through the GPU, or the game's tuned software path into the
+    /// window's surface. Auto takes the software path where the only OpenGL is a software rasteriser
+    /// (no GPU device, or Mesa's llvmpipe, softpipe or swrast): it draws the game faster than they do,
+    /// and without their tens of megabytes of code and heap.
+    enum class Renderer { Auto, Software, Accelerated };
     /// What OpenWindow opens.
     struct WindowOptions {
         /// Window title.
@@ -37,10 +42,14 @@ public:
         bool vsync = true;
         /// Start in desktop fullscreen.
         bool fullscreen = false;
+        /// See Renderer.
+        Renderer renderer = Renderer::Auto;
     };
-    /// Opens a window with an accelerated renderer (falling back to software). Throws
+    /// Opens a window with the renderer asked for (an accelerated one falls back to software). Throws
     /// std::runtime_error with SDL's message when no window can be made.
     static std::unique_ptr<Display> OpenWindow(const WindowOptions& options);
+    /// True for the OpenGL renderer strings of software rasterisers (llvmpipe, softpipe, swrast).
+    static bool IsSoftwareRasteriser(std::string glRenderer);
     /// A software renderer drawing into memory; works without any video driver.
     static std::unique_ptr<Display> OpenHeadless(int width = 1280, int height = 720);
     /// Closes the window (or frees the surface) and every texture made for it.

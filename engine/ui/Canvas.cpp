@@ -54,15 +54,67 @@ Canvas::Node Canvas::Root(int width, int height) {
     return n;
 }
 
-template <class F> void Canvas::Visit(Object& o, const Node& parent, F&& visit) {
+void Canvas::Collect(Object& o, int parent) {
     for (Object* child : o.children()) {
         if (!child->activeInHierarchy()) continue;
         if (child->Get<Canvas>()) continue;  // a nested canvas draws itself
+        Entry e{};
+        e.object = child;
+        e.rect = child->Get<RectTransform>();
+        e.parent = parent;
+        ScrollView* sv = child->Get<ScrollView>();
+        e.scrolls = sv && sv->isActiveAndEnabled();
+        e.firstGraphic = static_cast<uint32_t>(graphics_.size());
+        for (auto& c : child->components())
+            if (auto* g = ComponentCast<Graphic>(c.get()); g && c->IsAlive()) graphics_.push_back(g);
+        e.graphicCount = static_cast<uint32_t>(graphics_.size()) - e.firstGraphic;
+        entries_.push_back(e);
+        Collect(*child, static_cast<int>(entries_.size()) - 1);
+    }
+}
+
+bool Canvas::Changed(int width, int height) const {
+    if (!laidOut_ || width != width_ || height != height_ || referenceResolution != laidReference_ || screenMatchMode != laidMode_ ||
+        matchWidthOrHeight != laidMatch_)
+        return true;
+    for (const Entry& e : entries_) {
+        const RectTransform* rt = e.rect;
+        if (!rt) continue;
+        if (rt->anchorMin != e.anchorMin || rt->anchorMax != e.anchorMax || rt->pivot != e.pivot || rt->sizeDelta != e.sizeDelta ||
+            rt->anchoredPosition != e.anchoredPosition || e.object->transform().version() != e.transformVersion)
+            return true;
+    }
+    return false;
+}
+
+void Canvas::Layout(int width, int height) {
+    if (structureVersion_ != engine().structureVersion()) {
+        entries_.clear();
+        graphics_.clear();
+        Collect(object(), -1);
+        structureVersion_ = engine().structureVersion();
+        laidOut_ = false;
+    }
+    if (!Changed(width, height)) return;
+    ++layoutCount_;
+    const Node root = Root(width, height);
+    laidReference_ = referenceResolution;
+    laidMode_ = screenMatchMode;
+    laidMatch_ = matchWidthOrHeight;
+    laidOut_ = true;
+    for (Entry& e : entries_) {
+        const Node& parent = e.parent < 0 ? root : entries_[static_cast<size_t>(e.parent)].node;
         Node n = parent;
-        if (RectTransform* rt = child->Get<RectTransform>()) {
+        if (RectTransform* rt = e.rect) {
+            e.anchorMin = rt->anchorMin;
+            e.anchorMax = rt->anchorMax;
+            e.pivot = rt->pivot;
+            e.sizeDelta = rt->sizeDelta;
+            e.anchoredPosition = rt->anchoredPosition;
+            const Transform& t = e.object->transform();
+            e.transformVersion = t.version();
             const auto place = RectTransform::Place(parent.lo, parent.hi, rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta,
                                                     rt->anchoredPosition);
-            const Transform& t = child->transform();
             const Vec2 pivotPoint = place.pivotPoint + Vec2(t.localPosition());
             const Vec2 size = place.max - place.min;
             n.lo = -rt->pivot * size;
@@ -76,7 +128,7 @@ template <class F> void Canvas::Visit(Object& o, const Node& parent, F&& visit) 
             n.toScreen.ay = p.ax * ey.x + p.ay * ey.y;
             rt->SetLayout(n.lo, n.hi, n.toScreen);
         }
-        if (ScrollView* sv = child->Get<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+        if (e.scrolls) {
             // A scroll view shows its content only inside its own rectangle.
             Vec2 a(1e30f), b(-1e30f);
             for (float x : {n.lo.x, n.hi.x})
@@ -93,24 +145,19 @@ template <class F> void Canvas::Visit(Object& o, const Node& parent, F&& visit) 
             n.clipMin = a;
             n.clipMax = glm::max(a, b);
         }
-        visit(*child, n);
-        Visit(*child, n, visit);
+        e.node = n;
     }
-}
-
-void Canvas::Layout(int width, int height) {
-    Node root = Root(width, height);
-    Visit(object(), root, [](Object&, const Node&) {});
 }
 
 Graphic* Canvas::Raycast(const Vec2& screen) {
     Graphic* hit = nullptr;
-    Node root = Root(width_ > 0 ? width_ : 1280, height_ > 0 ? height_ : 720);
-    Visit(object(), root, [&](Object& o, const Node& n) {
-        if (n.clipped && (screen.x < n.clipMin.x || screen.y < n.clipMin.y || screen.x > n.clipMax.x || screen.y > n.clipMax.y)) return;
-        for (auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    Layout(width_ > 0 ? width_ : 1280, height_ > 0 ? height_ : 720);
+    for (const Entry& e : entries_) {
+        const Node& n = e.node;
+        if (n.clipped && (screen.x < n.clipMin.x || screen.y < n.clipMin.y || screen.x > n.clipMax.x || screen.y > n.clipMax.y)) continue;
+        for (uint32_t i = 0; i < e.graphicCount; ++i) {
+            Graphic* g = graphics_[e.firstGraphic + i];
+            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
             // Inverse of the node's map.
             const Affine2& f = n.toScreen;
             const Vec2 d = screen - f.origin;
@@ -119,31 +166,27 @@ Graphic* Canvas::Raycast(const Vec2& screen) {
             const float x = (d.x * f.ay.y - f.ay.x * d.y) / det, y = (f.ax.x * d.y - d.x * f.ax.y) / det;
             if (x >= n.lo.x && x <= n.hi.x && y >= n.lo.y && y <= n.hi.y) hit = g;
         }
-    });
+    }
     return hit;
 }
 
 void Canvas::DrawOverlay(RenderContext& ctx) {
-    Node root = Root(ctx.list.width(), ctx.list.height());
+    Layout(ctx.list.width(), ctx.list.height());
     ClipRect clip;
     // The focus ring goes over everything else of the canvas, around the focused control.
     UiModule* ui = engine().GetModule<UiModule>();
     const Object* focused = ui && ui->focusVisible() ? &ui->focused()->object() : nullptr;
-    Node ring;
-    bool ringFound = false;
-    Visit(object(), root, [&](Object& o, const Node& n) {
-        if (&o == focused) {
-            ring = n;
-            ringFound = true;
+    const Node* ring = nullptr;
+    for (const Entry& e : entries_) {
+        if (e.object == focused) ring = &e.node;
+        SetClip(ctx, e.node, clip);
+        for (uint32_t i = 0; i < e.graphicCount; ++i) {
+            Graphic* g = graphics_[e.firstGraphic + i];
+            if (g->isActiveAndEnabled()) g->DrawUi(ctx, e.node.toScreen, e.node.lo, e.node.hi, scale_);
         }
-        SetClip(ctx, n, clip);
-        for (auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->isActiveAndEnabled()) g->DrawUi(ctx, n.toScreen, n.lo, n.hi, scale_);
-        }
-    });
+    }
     ctx.list.SetClip(nullptr);
-    if (ringFound) DrawFocusRing(ctx, ring, ui->focusColor);
+    if (ring) DrawFocusRing(ctx, *ring, ui->focusColor);
 }
 
 void Canvas::SetClip(RenderContext& ctx, const Node& n, ClipRect& clip) {

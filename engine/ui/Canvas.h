@@ -10,6 +10,8 @@
 // Data: referenceResolution ([1280, 720]), screenMatchMode ("Expand"), matchWidthOrHeight (1: match
 // height; 0: match width; MatchWidthOrHeight only), sortingOrder (0).
 
+#include <vector>
+
 #include "engine/data/Schema.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/ScreenOverlay.h"
@@ -17,6 +19,7 @@
 namespace engine {
 
 class Graphic;
+class RectTransform;
 
 class Canvas : public Component, public ScreenOverlay {
 public:
@@ -47,8 +50,11 @@ public:
     /// See scaleFactor().
     Vec2 size() const { return size_; }
 
-    /// Lays out every active element for a screen of w x h pixels.
+    /// Lays out every active element for a screen of w x h pixels; does nothing when neither the
+    /// hierarchy, an element's rectangle or transform, nor the screen changed since the last layout.
     void Layout(int width, int height);
+    /// Number of times the layout was really computed (for tests and benchmarks).
+    uint64_t layoutCount() const { return layoutCount_; }
     /// Topmost graphic accepting touches under a screen point, or nullptr (after Layout).
     Graphic* Raycast(const Vec2& screen);
 
@@ -64,14 +70,38 @@ private:
         bool clipped = false;
         Vec2 clipMin, clipMax;  // screen pixels
     };
+    /// One laid-out object under the canvas, in drawing order (parents before their children).
+    struct Entry {
+        Object* object;
+        RectTransform* rect;  // nullptr: the object takes its parent's rectangle
+        int parent;           // index of the parent's entry, -1 under the canvas itself
+        bool scrolls;         // an active scroll view: what is under it is clipped to it
+        uint32_t firstGraphic, graphicCount;
+        // What the last layout was made from, to tell when it must be made again.
+        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        uint32_t transformVersion;
+        Node node;
+    };
     Node Root(int width, int height);
+    /// Gathers the entries from the hierarchy (when its shape changed).
+    void Collect(Object& o, int parent);
+    /// True when an element's rectangle, transform or the screen changed since the last layout.
+    bool Changed(int width, int height) const;
     /// Clips drawing to the node's scroll view (none when it is in none); `clip` holds the rectangle.
     static void SetClip(RenderContext& context, const Node& node, ClipRect& clip);
     static void DrawFocusRing(RenderContext& context, const Node& node, const Color& color);
-    template <class F> void Visit(Object& o, const Node& parent, F&& visit);
     float scale_ = 1;
     Vec2 size_{1280, 720};
     int width_ = 0, height_ = 0;
+    // The layout cache: valid while the world's structure version and every input above are unchanged.
+    std::vector<Entry> entries_;
+    std::vector<Graphic*> graphics_;
+    uint64_t structureVersion_ = ~uint64_t(0);
+    Vec2 laidReference_{0, 0};
+    ScreenMatchMode laidMode_ = ScreenMatchMode::Expand;
+    float laidMatch_ = -1;
+    bool laidOut_ = false;
+    uint64_t layoutCount_ = 0;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ void UiModule::AddCanvas(Canvas& c) {
 
 void UiModule::RemoveCanvas(Canvas& c) { std::erase(canvases_, &c); }
 
-PointerTarget* UiModule::AsTarget(const Ref<Component>& c) { return c ? dynamic_cast<PointerTarget*>(c.Get()) : nullptr; }
+PointerTarget* UiModule::AsTarget(const Ref<Component>& c) { return c ? ComponentCast<PointerTarget>(c.Get()) : nullptr; }
 
 bool UiModule::IsTouchOverUi(int fingerId) const {
     return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == fingerId; });
@@ -56,7 +56,7 @@ void UiModule::OnFrameStart(Engine& engine) {
     SortCanvases();
     for (Canvas* c : canvases_) c->Layout(w, h);
     Touches(*input);
-    FindScope(engine.time.unscaledTime);
+    FindScope(engine.structureVersion(), engine.time.unscaledTime);
     Keys(*input, engine.time.unscaledTime);
 }
 
@@ -73,7 +73,7 @@ void UiModule::Touches(InputModule& input) {
             // wants drags takes a drag.
             for (Object* o = &hit->object(); o; o = o->parent()) {
                 for (auto& c : o->components()) {
-                    auto* target = dynamic_cast<PointerTarget*>(c.get());
+                    auto* target = ComponentCast<PointerTarget>(c.get());
                     if (!target || !c->isActiveAndEnabled()) continue;
                     if (!p.target) p.target = c.get();
                     if (!p.dragTarget && target->WantsDrag()) p.dragTarget = c.get();
@@ -140,53 +140,77 @@ void UiModule::CollectScopes(Object& o, int scope) {
         if (!child->activeInHierarchy() || child->Get<Canvas>()) continue;  // a nested canvas is its own
         int at = scope;
         if (FocusScope* fs = child->Get<FocusScope>(); fs && fs->isActiveAndEnabled()) {
-            scopes_.push_back({child, fs, nullptr, false});
-            at = static_cast<int>(scopes_.size()) - 1;
+            allScopes_.push_back({child, fs, nullptr, false});
+            at = static_cast<int>(allScopes_.size() - gathered_.back().firstScope) - 1;
         }
+        Scope& into = allScopes_[gathered_.back().firstScope + static_cast<size_t>(at)];
         for (auto& c : child->components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* sv = dynamic_cast<ScrollView*>(c.get()); sv && !scopes_[static_cast<size_t>(at)].scrollView)
-                scopes_[static_cast<size_t>(at)].scrollView = sv;
-            auto* target = dynamic_cast<PointerTarget*>(c.get());
-            if (!target || !target->Focusable()) continue;
-            controls_.push_back({c.get(), at});
-            scopes_[static_cast<size_t>(at)].hasControls = true;
+            if (auto* sv = ComponentCast<ScrollView>(c.get()); sv && !into.scrollView) into.scrollView = sv;
+            // Every control is kept: whether it takes the focus (a button's interactable) may change
+            // from frame to frame without the hierarchy changing.
+            if (auto* target = ComponentCast<PointerTarget>(c.get())) allControls_.push_back({c.get(), target, at});
         }
         CollectScopes(*child, at);
     }
 }
 
-void UiModule::FindScope(float now) {
+void UiModule::GatherScopes(uint64_t version) {
+    gathered_.clear();
+    allScopes_.clear();
+    allControls_.clear();
+    for (Canvas* c : canvases_) {
+        gathered_.push_back({c, allScopes_.size(), 0, allControls_.size(), 0});
+        FocusScope* own = c->Get<FocusScope>();
+        allScopes_.push_back({&c->object(), own && own->isActiveAndEnabled() ? own : nullptr, nullptr, false});
+        CollectScopes(c->object(), 0);
+        gathered_.back().scopeCount = allScopes_.size() - gathered_.back().firstScope;
+        gathered_.back().controlCount = allControls_.size() - gathered_.back().firstControl;
+    }
+    gatheredVersion_ = version;
+}
+
+void UiModule::FindScope(uint64_t version, float now) {
+    // The scopes and controls under each canvas are gathered again only when the hierarchy changed.
+    if (version != gatheredVersion_ || gathered_.size() != canvases_.size()) GatherScopes(version);
     Object* found = nullptr;
     FocusScope* foundScope = nullptr;
     ScrollView* foundView = nullptr;
+    const Gathered* foundIn = nullptr;
     int foundIndex = -1;
     // Canvases are sorted topmost first; among equal orders the one added later is on top.
     for (size_t i = 0; i < canvases_.size() && !found; ++i) {
         size_t j = i;
         while (j + 1 < canvases_.size() && canvases_[j + 1]->sortingOrder == canvases_[i]->sortingOrder) ++j;
         for (size_t k = j + 1; k-- > i && !found;) {
-            Canvas* c = canvases_[k];
-            scopes_.clear();
-            controls_.clear();
-            scopes_.push_back({&c->object(), c->Get<FocusScope>(), nullptr, false});
-            if (scopes_[0].scope && !scopes_[0].scope->isActiveAndEnabled()) scopes_[0].scope = nullptr;
-            CollectScopes(c->object(), 0);
+            auto g = std::find_if(gathered_.begin(), gathered_.end(), [&](const Gathered& x) { return x.canvas == canvases_[k]; });
+            if (g == gathered_.end()) continue;
+            Scope* scopes = allScopes_.data() + g->firstScope;
+            for (size_t s = 0; s < g->scopeCount; ++s) scopes[s].hasControls = false;
+            for (size_t n = 0; n < g->controlCount; ++n) {
+                const Control& c = allControls_[g->firstControl + n];
+                if (c.target->Focusable()) scopes[c.scope].hasControls = true;
+            }
             // The last scope in hierarchy order is drawn on top.
-            for (size_t s = scopes_.size(); s-- > 0;) {
-                if (!scopes_[s].scope && !scopes_[s].hasControls) continue;
-                found = scopes_[s].object;
-                foundScope = scopes_[s].scope;
-                foundView = scopes_[s].scrollView;
+            for (size_t s = g->scopeCount; s-- > 0;) {
+                if (!scopes[s].scope && !scopes[s].hasControls) continue;
+                found = scopes[s].object;
+                foundScope = scopes[s].scope;
+                foundView = scopes[s].scrollView;
                 foundIndex = static_cast<int>(s);
+                foundIn = &*g;
                 break;
             }
         }
         i = j;
     }
-    // Keep only the chosen scope's controls.
-    if (found) std::erase_if(controls_, [&](const Control& c) { return c.scope != foundIndex; });
-    else controls_.clear();
+    // The chosen scope's controls that take the focus now.
+    controls_.clear();
+    if (foundIn)
+        for (size_t n = 0; n < foundIn->controlCount; ++n) {
+            const Control& c = allControls_[foundIn->firstControl + n];
+            if (c.scope == foundIndex && c.target->Focusable()) controls_.push_back(c);
+        }
 
     const bool changed = scopeObject_.Get() != found;
     if (changed) scopeOpenedAt_ = now;
@@ -266,7 +290,7 @@ void UiModule::Keys(const InputModule& input, float now) {
     }
     // One of these at most: each may close the scope or leave the scene.
     if (pressed(InputAction::Submit) && focus_ && now >= scopeOpenedAt_ + submitDelay) {
-        if (auto* target = dynamic_cast<PointerTarget*>(focus_.Get())) target->OnSubmit();
+        if (auto* target = ComponentCast<PointerTarget>(focus_.Get())) target->OnSubmit();
     } else if (pressed(InputAction::Cancel) && scope) {
         scope->Run(scope->onCancel);
     } else if (pressed(InputAction::Pause) && scope) {

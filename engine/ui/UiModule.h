@@ -77,26 +77,35 @@ private:
     static PointerTarget* AsTarget(const Ref<Component>& c);
     void SortCanvases();
     void Touches(InputModule& input);
-    void FindScope(float now);
+    void FindScope(uint64_t structureVersion, float now);
+    void GatherScopes(uint64_t structureVersion);
     void CollectScopes(Object& o, int scope);
     void Keys(const InputModule& input, float now);
     void Move(Vec2 direction);
     std::vector<Canvas*> canvases_;
     std::vector<Press> presses_;
 
-    // Focus: the scopes of one canvas and their controls, gathered each frame.
+    // Focus: the scopes of every canvas and their controls, gathered when the hierarchy changes.
     struct Scope {
         Object* object;
         FocusScope* scope;  // nullptr for a canvas without one
         ScrollView* scrollView;
-        bool hasControls;
+        bool hasControls;  // one of its controls takes the focus now (worked out each frame)
     };
     struct Control {
         Component* component;
-        int scope;
+        PointerTarget* target;
+        int scope;  // index among its canvas's scopes
     };
-    std::vector<Scope> scopes_;
-    std::vector<Control> controls_;
+    struct Gathered {
+        Canvas* canvas;
+        size_t firstScope, scopeCount, firstControl, controlCount;
+    };
+    std::vector<Gathered> gathered_;
+    std::vector<Scope> allScopes_;
+    std::vector<Control> allControls_;
+    uint64_t gatheredVersion_ = ~uint64_t(0);
+    std::vector<Control> controls_;  // the open scope's controls that take the focus
     Ref<Object> scopeObject_;
     Ref<FocusScope> scope_;
     Ref<ScrollView> scopeScrollView_;

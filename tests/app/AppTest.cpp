@@ -48,7 +48,7 @@ std::string TestData() { return std::string(SPRINGLINE_SOURCE_DIR) + "/tests/app
 std::string SavePath(const char* name) { return (TempDir() / name).string(); }
 
 TEST(CommandLine, BadFlagsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--fps", "--fps 0", "--seconds -1", "--seed x", "--size 12", "--ads maybe",
+    for (const char* args : {"--bogus", "--fps", "--fps 0", "--seconds -1", "--seed x", "--size 12", "--ads maybe", "--renderer gpu",
                              "--input run.txt", "--headless --record r.txt", "--headless --seconds 1e9",
                              "--headless --seconds 1.5e17", "--headless --at 1e20", "--save --headless", "--scene --seconds 1"}) {
         const Outcome r = Springline(args);

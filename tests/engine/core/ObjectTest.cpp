@@ -12,6 +12,17 @@ namespace {
 struct Marker : engine::Component {};
 struct Other : engine::Component {};
 
+// Lookups by a base class and by an interface that is not a component (a second base).
+struct Tapped {
+    virtual ~Tapped() = default;
+    int taps = 0;
+};
+struct Shape : engine::Component {
+    int corners = 0;
+};
+struct Square final : Shape, Tapped {};
+struct Dot final : engine::Component, Tapped {};
+
 TEST(Refs, ReadEmptyOnceTheTargetIsDestroyed) {
     Engine e;
     Object& o = e.CreateObject("O");
@@ -86,6 +97,41 @@ TEST(Lookups, ByNameTagAndComponent) {
     EXPECT_EQ(b.GetInParent<Marker>(), b.Get<Marker>());
     EXPECT_FALSE(hidden.activeInHierarchy());
     EXPECT_FALSE(hidden.activeSelf());
+}
+
+TEST(Lookups, ByBaseClassAndInterfaceGiveTheSameAddressesAsACast) {
+    Engine e;
+    Object& o = e.CreateObject("O");
+    Marker& marker = o.Add<Marker>();
+    Square& square = o.Add<Square>();
+    Dot& dot = o.Add<Dot>();
+    // A component made without Add (no type noted up front) is found the same way.
+    auto& late = static_cast<Square&>(o.AddComponent(std::make_unique<Square>()));
+    struct Case {
+        const char* what;
+        const void* got;
+        const void* expected;
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the first answers are learnt, the second ones read back
+    const Case cases[] = {
+        {"exact type", o.Get<Marker>(), &marker},
+        {"base class", o.Get<Shape>(), static_cast<Shape*>(&square)},
+        {"interface on a second base", o.Get<Tapped>(), static_cast<Tapped*>(&square)},
+        {"unrelated type", o.Get<Other>(), nullptr},
+        {"as a plain component", engine::ComponentCast<engine::Component>(&dot), static_cast<engine::Component*>(&dot)},
+        {"interface of another type", engine::ComponentCast<Tapped>(&dot), static_cast<Tapped*>(&dot)},
+        {"no such interface", engine::ComponentCast<Tapped>(&marker), nullptr},
+        {"a second one of a type", engine::ComponentCast<Tapped>(&late), static_cast<Tapped*>(&late)},
+        {"nothing", engine::ComponentCast<Tapped>(static_cast<engine::Component*>(nullptr)), nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what << (pass ? " (read back)" : "");
+    }
+    EXPECT_EQ(o.GetAll<Tapped>().size(), 3u);
+    EXPECT_EQ(o.GetAll<Shape>().size(), 2u);
+    e.Destroy(square);
+    e.Frame(0.1f);
+    EXPECT_EQ(o.Get<Shape>(), &late) << "a destroyed component is not found";
+    EXPECT_EQ(o.Get<Tapped>(), static_cast<Tapped*>(&dot));
 }
 
 TEST(Transforms, ChildFollowsParentInWorldSpace) {

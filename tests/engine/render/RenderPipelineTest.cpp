@@ -266,4 +266,21 @@ TEST_F(RenderPipeline, WithoutACameraTheWorldIsNotDrawn) {
 }
 
 }  // namespace
+TEST(RendererChoice, TellsSoftwareRasterisersFromGpus) {
+    const struct {
+        const char* glRenderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Display::IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+}
+
 }  // namespace rendertest

@@ -1,6 +1,9 @@
 #include "UiFixture.h"
 #include "engine/ui/Image.h"
 
+#include <functional>
+#include <string_view>
+
 namespace uitest {
 namespace {
 
@@ -99,6 +102,54 @@ TEST_F(AnchorLayout, RaycastFindsTheTopmostGraphicThatTakesTouches) {
     EXPECT_EQ(ui.Raycast({640, 360}), back.Get<Image>());
     back.SetActive(false);
     EXPECT_EQ(ui.Raycast({100, 100}), nullptr);
+}
+
+TEST_F(AnchorLayout, LaysOutAgainOnlyWhenSomethingItDependsOnChanged) {
+    Object& panel = Element("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100});
+    Object& inner = Element("Inner", &panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    RectTransform& rt = *panel.Get<RectTransform>();
+    RectTransform& innerRt = *inner.Get<RectTransform>();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        float expectedWidth;  // of the inner element afterwards, in pixels
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 200},
+        {"a size written straight into the field", [&] { rt.sizeDelta = {300, 100}; }, 300},
+        {"an anchored position", [&] { rt.anchoredPosition = {5, 0}; }, 300},
+        {"a transform's scale", [&] { panel.transform().SetLocalScale({2, 1, 1}); }, 600},
+        {"the inner element's own anchors", [&] { innerRt.anchorMax = {0.5f, 1}; }, 300},
+        {"a new sibling (the hierarchy)", [&] { Element("Sibling", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}); }, 300},
+        {"the canvas's reference size", [&] { canvas->referenceResolution = {640, 360}; }, 600},
+    };
+    Frame();
+    for (const Case& c : cases) {
+        const uint64_t before = canvas->layoutCount();
+        c.apply();
+        Frame();
+        Frame();
+        const uint64_t expected = before + (std::string_view(c.change) == "nothing" ? 0 : 1);
+        EXPECT_EQ(canvas->layoutCount(), expected) << c.change << ": laid out once for a change, never for nothing";
+        Vec2 a, b;
+        innerRt.ScreenRect(a, b);
+        EXPECT_NEAR(b.x - a.x, c.expectedWidth, 1e-2f) << c.change;
+    }
+    // A deactivated element keeps its old layout; on return it is laid out afresh.
+    panel.SetActive(false);
+    rt.sizeDelta = {100, 100};
+    Frame();
+    panel.SetActive(true);
+    Frame();
+    Vec2 a, b;
+    innerRt.ScreenRect(a, b);
+    EXPECT_NEAR(b.x - a.x, 200, 1e-2f);
+    // A different screen size lays out again at once.
+    const uint64_t before = canvas->layoutCount();
+    canvas->Layout(2560, 1440);
+    EXPECT_EQ(canvas->layoutCount(), before + 1);
+    innerRt.ScreenRect(a, b);
+    EXPECT_NEAR(b.x - a.x, 400, 1e-2f);
 }
 
 }  // namespace
