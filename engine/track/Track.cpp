@@ -38,6 +38,52 @@ void AddQuad(MeshFilter& m, Vec2 a, Vec2 b, Vec2 aLow, Vec2 bLow, Color top, Col
     m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
+// A quad with a colour at each corner (a, b on top).
+void AddQuad4(MeshFilter& m, Vec2 a, Vec2 b, Vec2 aLow, Vec2 bLow, Color ca, Color cb, Color caLow, Color cbLow) {
+    const int i = static_cast<int>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), {Vec3(aLow, 0), Vec3(bLow, 0), Vec3(b, 0), Vec3(a, 0)});
+    m.colors.insert(m.colors.end(), {caLow, cbLow, cb, ca});
+    m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+// A convex polygon (counter-clockwise rim) as a fan from its centre.
+void AddFan(MeshFilter& m, Vec2 centre, Color centreColor, const std::vector<Vec2>& rim, const std::vector<Color>& rimColors) {
+    const int c = static_cast<int>(m.vertices.size());
+    m.vertices.push_back(Vec3(centre, 0));
+    m.colors.push_back(centreColor);
+    for (size_t k = 0; k < rim.size(); ++k) {
+        m.vertices.push_back(Vec3(rim[k], 0));
+        m.colors.push_back(rimColors[k]);
+    }
+    const int n = static_cast<int>(rim.size());
+    for (int k = 0; k < n; ++k) m.triangles.insert(m.triangles.end(), {c, c + 1 + k, c + 1 + (k + 1) % n});
+}
+
+void AddTriangle(MeshFilter& m, Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
+    const int i = static_cast<int>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), {Vec3(a, 0), Vec3(b, 0), Vec3(c, 0)});
+    m.colors.insert(m.colors.end(), {ca, cb, cc});
+    m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2});
+}
+
+Color Shade(Color c, float f) { return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a}; }
+Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+
+// An irregular, slightly flattened stone of radius at most `r` around `c`, lit from above.
+void AddStone(MeshFilter& m, Random& random, Vec2 c, float r, Color color) {
+    const int sides = random.Range(5, 8);
+    const float flat = random.Range(0.6f, 0.9f), turn = random.Range(0.0f, 6.2832f);
+    std::vector<Vec2> rim;
+    std::vector<Color> shades;
+    for (int k = 0; k < sides; ++k) {
+        const float a = turn + 6.2832f * (k + random.Range(-0.25f, 0.25f)) / sides;
+        const float d = r * random.Range(0.75f, 1.0f);
+        rim.push_back(c + Vec2(std::cos(a) * d, std::sin(a) * d * flat));
+        shades.push_back(Shade(color, 1 + 0.14f * std::sin(a)));
+    }
+    AddFan(m, c, color, rim, shades);
+}
+
 void AttachRenderer(Object& o, const Material* material, int sortingOrder) {
     Attach<MeshRenderer>(o, [&](MeshRenderer& r) {
         r.sortingOrder = sortingOrder;
@@ -46,6 +92,26 @@ void AttachRenderer(Object& o, const Material* material, int sortingOrder) {
 }
 
 }  // namespace
+
+bool InsidePolygon(Vec2 p, const std::vector<Vec2>& poly) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Vec2 a = poly[i], b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+float DistanceToOutline(Vec2 p, const std::vector<Vec2>& poly) {
+    float best = 1e30f;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const Vec2 a = poly[j], ab = poly[i] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+    return best;
+}
 
 void Track::Describe(Schema<Track>& s) {
     s.Field("points", &Track::points);
@@ -83,6 +149,46 @@ std::vector<Vec4> Track::Pits(float minDepth) const {
         }
     }
     return pits;
+}
+
+uint64_t Track::Seed(uint64_t salt) const {
+    uint64_t seed = 1469598103934665603ull;
+    for (const Vec2& p : points) seed = (seed ^ static_cast<uint64_t>(static_cast<int64_t>(p.x * 16 + p.y * 1024))) * 1099511628211ull;
+    return seed ^ salt;
+}
+
+std::vector<std::pair<Vec2, Vec2>> Track::UpwardFaces() const {
+    std::vector<std::pair<Vec2, Vec2>> faces;
+    const size_t n = points.size();
+    const size_t segments = closed ? n : n - 1;
+    // Which way is up along the outline: a closed outline wound counter-clockwise has its outside
+    // on the right of each segment, so its upward faces run right to left.
+    float area = 0;
+    if (closed)
+        for (size_t i = 0; i < n; ++i) area += points[i].x * points[(i + 1) % n].y - points[(i + 1) % n].x * points[i].y;
+    for (size_t i = 0; i < segments; ++i) {
+        Vec2 a = points[i], b = points[(i + 1) % n];
+        if (area > 0) std::swap(a, b);
+        if (b.x - a.x <= kSteep) continue;
+        faces.push_back({a, b});
+    }
+    return faces;
+}
+
+std::vector<float> Track::Occupied() const {
+    // Hazards, pickups, checkpoints and platforms have colliders, signs and landmarks are drawn. Kill
+    // zones well below the line (pits, the floor of the level) do not count, nor does what hangs under
+    // the camera (the backdrop) or belongs to a track.
+    std::vector<float> taken;
+    const Vec3 origin = transform().position();
+    auto collect = [&](auto&& self, const Object& o) -> void {
+        if (&o == &object() || o.Get<Track>() || o.CompareTag("MainCamera")) return;
+        const bool there = o.Get<Collider2D>() || o.Get<SpriteRenderer>() || o.Get<MeshRenderer>();
+        if (there && o.transform().position().y > origin.y + bottom + 4) taken.push_back(o.transform().position().x - origin.x);
+        for (const Object* c : o.children()) self(self, *c);
+    };
+    for (const Object* root : engine().roots()) collect(collect, *root);
+    return taken;
 }
 
 void Track::Build() {
@@ -124,7 +230,10 @@ void Track::Build() {
         }
     });
     AttachRenderer(object(), s.fill.material, s.fill.sortingOrder);
+    if (s.strata.enabled && !closed) BuildStrata(s);
+    if (s.stones.enabled) BuildStones(s);
     if (s.edge.enabled) BuildEdge(s);
+    if (s.surface.enabled) BuildSurface(s);
     if (s.pit.enabled) BuildPits(s);
     if (s.walls.enabled && walls && !closed) BuildWalls(s);
     if (s.decor.enabled && !closed) BuildDecor(s);
@@ -133,19 +242,18 @@ void Track::Build() {
 void Track::BuildEdge(const TrackStyle& s) {
     Object& edge = engine().CreateObject("Edge", &object());
     MeshFilter& m = Attach<MeshFilter>(edge, [&](MeshFilter& f) {
-        const size_t n = points.size();
-        const size_t segments = closed ? n : n - 1;
-        // Which way is up along the outline: a closed outline wound counter-clockwise has its outside
-        // on the right of each segment, so its upward faces run right to left.
-        float area = 0;
-        if (closed)
-            for (size_t i = 0; i < n; ++i) area += points[i].x * points[(i + 1) % n].y - points[(i + 1) % n].x * points[i].y;
-        const Vec2 drop{0, s.edge.width};
-        for (size_t i = 0; i < segments; ++i) {
-            Vec2 a = points[i], b = points[(i + 1) % n];
-            if (area > 0) std::swap(a, b);
-            if (b.x - a.x <= kSteep) continue;
-            AddQuad(f, a, b, a - drop, b - drop, s.edge.top, s.edge.bottom);
+        const TrackStyle::Edge& e = s.edge;
+        const Vec2 drop{0, e.width};
+        for (auto [a, b] : UpwardFaces()) {
+            if (!e.lipped) {
+                AddQuad(f, a, b, a - drop, b - drop, e.top, e.bottom);
+                continue;
+            }
+            // The band between a highlight on top and a shadow line under it.
+            const Vec2 lip{0, e.lip};
+            AddQuad(f, a, b, a - lip, b - lip, e.highlight, e.highlight);
+            AddQuad(f, a - lip, b - lip, a - drop, b - drop, e.top, e.bottom);
+            AddQuad(f, a - drop, b - drop, a - drop - lip, b - drop - lip, e.shadow, e.shadow);
         }
     });
     if (m.vertices.empty()) {
@@ -153,6 +261,189 @@ void Track::BuildEdge(const TrackStyle& s) {
         return;
     }
     AttachRenderer(edge, nullptr, s.edge.sortingOrder);
+}
+
+void Track::BuildStrata(const TrackStyle& s) {
+    const TrackStyle::Strata& st = s.strata;
+    const float step = st.wavelength / 6;
+    const float pi2 = 6.2832f;
+    Object& layer = engine().CreateObject("Strata", &object());
+    MeshFilter& m = Attach<MeshFilter>(layer, [&](MeshFilter& f) {
+        // The fill's gradient runs from the line down to the bottom; a band is that colour, shaded.
+        auto fillAt = [&](float surface, float y) {
+            const float span = std::max(0.01f, surface - bottom);
+            return Mix(s.fill.top, s.fill.bottom, std::clamp((surface - y) / span, 0.0f, 1.0f));
+        };
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vec2 a = points[i], b = points[i + 1];
+            if (b.x - a.x <= kSteep) continue;
+            const int pieces = std::max(1, static_cast<int>(std::ceil((b.x - a.x) / step)));
+            for (int j = 0; j < pieces; ++j) {
+                const float x0 = a.x + (b.x - a.x) * j / pieces, x1 = a.x + (b.x - a.x) * (j + 1) / pieces;
+                const float s0 = a.y + (b.y - a.y) * j / pieces, s1 = a.y + (b.y - a.y) * (j + 1) / pieces;
+                for (size_t k = 0; k < st.bands.size(); ++k) {
+                    const TrackStyle::Stratum& band = st.bands[k];
+                    const float phase = 1.7f * static_cast<float>(k);
+                    // Never above the line, never below the bottom.
+                    const float t0 = std::min(s0 - 0.02f, s0 - band.depth + st.wave * std::sin(pi2 * x0 / st.wavelength + phase));
+                    const float t1 = std::min(s1 - 0.02f, s1 - band.depth + st.wave * std::sin(pi2 * x1 / st.wavelength + phase));
+                    const float l0 = std::max(bottom + 0.02f, t0 - band.width), l1 = std::max(bottom + 0.02f, t1 - band.width);
+                    if (t0 <= l0 || t1 <= l1) continue;
+                    AddQuad4(f, {x0, t0}, {x1, t1}, {x0, l0}, {x1, l1}, Shade(fillAt(s0, t0), band.shade),
+                             Shade(fillAt(s1, t1), band.shade), Shade(fillAt(s0, l0), band.shade), Shade(fillAt(s1, l1), band.shade));
+                }
+            }
+        }
+    });
+    if (m.vertices.empty()) {
+        engine().Destroy(layer);
+        return;
+    }
+    AttachRenderer(layer, nullptr, st.sortingOrder);
+}
+
+void Track::BuildStones(const TrackStyle& s) {
+    const TrackStyle::Stones& st = s.stones;
+    const std::vector<Vec2> outline = FillOutline();
+    float lo = 1e30f, hi = -1e30f;
+    for (const Vec2& p : outline) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    // Stones start under the edge band, so the band and its lip stay clean.
+    const float under = s.edge.enabled ? s.edge.width + (s.edge.lipped ? s.edge.lip : 0) : 0.05f;
+    const std::vector<std::pair<Vec2, Vec2>> faces = UpwardFaces();
+    auto topAt = [&](float x, float& top) {
+        bool found = false;
+        for (auto [a, b] : faces)
+            if (x >= a.x && x <= b.x) {
+                const float y = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+                top = found ? std::max(top, y) : y;
+                found = true;
+            }
+        return found;
+    };
+    Random random(Seed(0x570e5));
+    const int wanted = static_cast<int>(st.density * (hi - lo));
+    Object& holder = engine().CreateObject("Stones", &object());
+    MeshFilter& m = Attach<MeshFilter>(holder, [&](MeshFilter& f) {
+        int placed = 0;
+        for (int attempt = 0; attempt < wanted * 3 && placed < wanted; ++attempt) {
+            const float x = random.Range(lo, hi);
+            const float u = random.Value();
+            const float r = random.Range(st.size.x, st.size.y);
+            const float crackRoll = random.Value();
+            const size_t shade = static_cast<size_t>(random.Range(0, static_cast<int>(st.colors.size())));
+            float top = 0;
+            if (!topAt(x, top)) continue;
+            // Most lie just under the band, fewer deeper down.
+            const Vec2 c{x, top - under - st.depth * u * u - r};
+            // Wholly inside the fill: its centre inside and every part of it nearer the centre than the
+            // outline is; so pits, dips and the bottom stay clean.
+            if (!InsidePolygon(c, outline) || DistanceToOutline(c, outline) < r + 0.02f) continue;
+            ++placed;
+            if (crackRoll >= st.cracks) {
+                AddStone(f, random, c, r, st.colors[shade]);
+                continue;
+            }
+            // A crack: a thin zigzag across the disc.
+            const float t = std::max(0.02f, 0.12f * r);
+            Vec2 prev{c.x - 0.8f * r, c.y + random.Range(-0.3f, 0.3f) * r};
+            for (int k = 1; k <= 3; ++k) {
+                const Vec2 next{c.x + (-0.8f + 1.6f * k / 3) * r, c.y + random.Range(-0.3f, 0.3f) * r};
+                const Vec2 half{0, t / 2};
+                AddQuad(f, prev + half, next + half, prev - half, next - half, st.crackColor, st.crackColor);
+                prev = next;
+            }
+        }
+    });
+    if (m.vertices.empty()) {
+        engine().Destroy(holder);
+        return;
+    }
+    AttachRenderer(holder, nullptr, st.sortingOrder);
+}
+
+void Track::BuildSurface(const TrackStyle& s) {
+    const TrackStyle::Surface& su = s.surface;
+    const float band = s.edge.enabled ? s.edge.width : 0.3f;
+    const float lip = s.edge.enabled && s.edge.lipped ? s.edge.lip : 0;
+    // Pits and dips stay clean, and so does the ground under other objects (hazards stay in sight).
+    const std::vector<Vec4> pits = Pits(0);
+    const std::vector<float> taken = Occupied();
+    Random random(Seed(0x5c4f));
+    Object& holder = engine().CreateObject("Surface", &object());
+    MeshFilter& m = Attach<MeshFilter>(holder, [&](MeshFilter& f) {
+        for (auto [a, b] : UpwardFaces()) {
+            const Vec2 along = glm::normalize(b - a), up{-along.y, along.x};
+            const float length = glm::length(b - a);
+            for (float d = random.Range(0.0f, su.spacing.y); d < length; d += random.Range(su.spacing.x, su.spacing.y)) {
+                const Vec2 p = a + along * d;
+                const float size = random.Range(su.size.x, su.size.y);
+                const float shade = random.Value();
+                const float wide = size * random.Range(3.0f, 5.0f);
+                // Nothing hangs over the end of its face (a corner, a drop into a pit).
+                const float reach = su.kind == TrackStyle::SurfaceKind::Grass    ? 0.2f
+                                    : su.kind == TrackStyle::SurfaceKind::Lumps  ? wide / 2
+                                    : su.kind == TrackStyle::SurfaceKind::Rubble ? size
+                                                                                 : 0.0f;
+                bool clear = d >= reach && d <= length - reach;
+                for (const Vec4& pit : pits) clear = clear && (p.x < pit.x - 0.3f || p.x > pit.y + 0.3f);
+                for (float t : taken) clear = clear && std::abs(p.x - t) > 1.0f;
+                if (!clear) continue;
+                const Color c = Mix(su.color, su.color2, shade);
+                switch (su.kind) {
+                case TrackStyle::SurfaceKind::Grass: {
+                    // A tuft: two or three thin blades leaning apart, dark at the root.
+                    const int blades = random.Range(2, 4);
+                    for (int k = 0; k < blades; ++k) {
+                        const Vec2 root = p + along * (0.06f * (k - 1));
+                        const float lean = random.Range(-0.08f, 0.08f) + 0.05f * (k - 1);
+                        const float h = size * random.Range(0.7f, 1.0f);
+                        AddTriangle(f, root - along * 0.025f - up * 0.03f, root + along * 0.025f - up * 0.03f,
+                                    root + up * h + along * lean, su.color2, su.color2, c);
+                    }
+                    break;
+                }
+                case TrackStyle::SurfaceKind::Ripples:
+                case TrackStyle::SurfaceKind::Shine: {
+                    // A thin streak inside the band, bowed a little: ripples lie deeper, shine just under the lip.
+                    const bool ripple = su.kind == TrackStyle::SurfaceKind::Ripples;
+                    const float depth = ripple ? lip + random.Range(0.3f, 0.7f) * (band - lip) : lip + 0.03f + 0.25f * band * shade;
+                    const float thick = ripple ? 0.035f : 0.025f;
+                    const float half = std::min(size, length - d) / 2;
+                    if (half <= 0.05f) break;
+                    const Vec2 mid = p + along * half - up * depth;
+                    const Vec2 l = mid - along * half - up * (ripple ? 0.02f : 0.0f), r = mid + along * half - up * (ripple ? 0.02f : 0.0f);
+                    const Vec2 t{0, thick / 2};
+                    AddQuad(f, l + t, mid + t, l - t, mid - t, c, c);
+                    AddQuad(f, mid + t, r + t, mid - t, r - t, c, c);
+                    break;
+                }
+                case TrackStyle::SurfaceKind::Lumps: {
+                    // A low mound of snow on the line, its foot sunk into the band.
+                    const float w = wide;
+                    std::vector<Vec2> rim;
+                    std::vector<Color> shades;
+                    for (int k = 0; k <= 6; ++k) {
+                        const float ang = 3.1416f * k / 6;
+                        rim.push_back(p + along * (w / 2 * std::cos(ang)) + up * (size * std::sin(ang) - 0.04f));
+                        shades.push_back(k == 0 || k == 6 ? su.color2 : su.color);
+                    }
+                    std::reverse(rim.begin(), rim.end());
+                    AddFan(f, p - up * 0.04f, Mix(su.color, su.color2, 0.5f), rim, shades);
+                    break;
+                }
+                case TrackStyle::SurfaceKind::Rubble:
+                    // A pebble half sunk into the line.
+                    AddStone(f, random, p - up * (size * 0.3f), size, c);
+                    break;
+                }
+            }
+        }
+    });
+    if (m.vertices.empty()) {
+        engine().Destroy(holder);
+        return;
+    }
+    AttachRenderer(holder, nullptr, su.sortingOrder);
 }
 
 void Track::BuildPits(const TrackStyle& s) {
@@ -182,18 +473,7 @@ void Track::BuildWalls(const TrackStyle& s) {
 }
 
 void Track::BuildDecor(const TrackStyle& s) {
-    // Where other things are: hazards, pickups, checkpoints and platforms have colliders, signs and
-    // landmarks are drawn. Kill zones well below the line (pits, the floor of the level) do not keep
-    // props away, nor does what hangs under the camera (the backdrop) or belongs to a track.
-    std::vector<float> taken;
-    const Vec3 origin = transform().position();
-    auto collect = [&](auto&& self, const Object& o) -> void {
-        if (&o == &object() || o.Get<Track>() || o.CompareTag("MainCamera")) return;
-        const bool there = o.Get<Collider2D>() || o.Get<SpriteRenderer>() || o.Get<MeshRenderer>();
-        if (there && o.transform().position().y > origin.y + bottom + 4) taken.push_back(o.transform().position().x - origin.x);
-        for (const Object* c : o.children()) self(self, *c);
-    };
-    for (const Object* root : engine().roots()) collect(collect, *root);
+    const std::vector<float> taken = Occupied();
 
     std::vector<const Template*> props;
     for (const std::string& name : s.decor.props) {
@@ -204,9 +484,7 @@ void Track::BuildDecor(const TrackStyle& s) {
     if (props.empty()) return;
 
     // Seeded by the line itself: the same track always gets the same props, whatever ran before.
-    uint64_t seed = 1469598103934665603ull;
-    for (const Vec2& p : points) seed = (seed ^ static_cast<uint64_t>(static_cast<int64_t>(p.x * 16 + p.y * 1024))) * 1099511628211ull;
-    Random random(seed);
+    Random random(Seed(0));
     const std::vector<Vec4> pits = Pits();
     const float margin = 3;
     Object* holder = nullptr;

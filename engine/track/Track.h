@@ -2,6 +2,7 @@
 // A piece of ground described by its line and a style name. When it wakes it builds what the style
 // asks for, once: the collider along the line (solid from above; with `sides`, also down both ends and
 // solid from both faces), the fill mesh down to `bottom`, and, as children, the edge band ("Edge"),
+// body detail ("Strata", "Stones"), detail along the top ("Surface"),
 // pit shading ("Pits"), end walls ("LeftWall", "RightWall") and props ("Decor"). Nothing of it runs per
 // frame.
 //
@@ -10,6 +11,7 @@
 // island, solid from outside), bottom (-14: local y of the fill's bottom, open tracks), sides (false),
 // walls (true: place the style's end walls).
 
+#include <utility>
 #include <vector>
 
 #include "engine/data/Schema.h"
@@ -45,11 +47,25 @@ public:
     std::vector<Vec4> Pits(float minDepth = 0) const;
 
 private:
+    /// A seed drawn from the line itself (and `salt`), so a track's scatter is the same on every run.
+    uint64_t Seed(uint64_t salt) const;
+    /// The segments of the line that face up, each left to right.
+    std::vector<std::pair<Vec2, Vec2>> UpwardFaces() const;
+    /// The local x of other objects standing on or over the line, which scatter keeps clear of.
+    std::vector<float> Occupied() const;
     void BuildEdge(const TrackStyle& s);
+    void BuildStrata(const TrackStyle& s);
+    void BuildStones(const TrackStyle& s);
+    void BuildSurface(const TrackStyle& s);
     void BuildPits(const TrackStyle& s);
     void BuildWalls(const TrackStyle& s);
     void BuildDecor(const TrackStyle& s);
     bool built_ = false;
 };
+
+/// Whether `p` lies inside the polygon `poly` (even-odd).
+bool InsidePolygon(Vec2 p, const std::vector<Vec2>& poly);
+/// The distance from `p` to the nearest point of the closed outline `poly`.
+float DistanceToOutline(Vec2 p, const std::vector<Vec2>& poly);
 
 }  // namespace engine

@@ -65,7 +65,7 @@ json Resolve(const std::map<std::string, json, std::less<>>& all, const std::str
 }
 
 std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, const std::string& where, AssetLibrary& assets) {
-    CheckKeys(d, where, {"name", "base", "friction", "bounciness", "fill", "edge", "walls", "pit", "decor"});
+    CheckKeys(d, where, {"name", "base", "friction", "bounciness", "fill", "edge", "walls", "pit", "decor", "strata", "stones", "surface"});
     auto s = std::make_shared<TrackStyle>();
     s->name = name;
     IfKey(d, "friction", where, [&](const json& v, const std::string& at) { s->friction = ReadFloat(v, at); });
@@ -83,10 +83,19 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
         });
     });
     IfKey(d, "edge", where, [&](const json& p, const std::string& at) {
-        CheckKeys(p, at, {"enabled", "width", "top", "bottom", "sortingOrder"});
+        CheckKeys(p, at, {"enabled", "width", "top", "bottom", "sortingOrder", "lip", "highlight", "shadow"});
         s->edge.enabled = ReadEnabled(p, at);
         IfKey(p, "width", at, [&](const json& v, const std::string& w) { s->edge.width = ReadFloat(v, w); });
         ReadGradient(p, at, "top", "bottom", s->edge.top, s->edge.bottom);
+        IfKey(p, "lip", at, [&](const json& v, const std::string& w) { s->edge.lip = ReadFloat(v, w); });
+        // Either lip colour turns the lip on; the other then matches the band at that side.
+        const bool highlight = p.contains("highlight"), shadow = p.contains("shadow");
+        s->edge.lipped = highlight || shadow;
+        s->edge.highlight = s->edge.top;
+        s->edge.shadow = s->edge.bottom;
+        IfKey(p, "highlight", at, [&](const json& v, const std::string& w) { s->edge.highlight = ReadColor(v, w); });
+        IfKey(p, "shadow", at, [&](const json& v, const std::string& w) { s->edge.shadow = ReadColor(v, w); });
+        if (s->edge.lipped && (s->edge.lip <= 0 || s->edge.lip * 2 >= s->edge.width)) Fail(at + ".lip", "must be more than 0 and under half the width");
         IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->edge.sortingOrder = ReadInt(v, w); });
         if (s->edge.width <= 0) Fail(at + ".width", "must be more than 0");
     });
@@ -121,6 +130,69 @@ std::shared_ptr<const TrackStyle> Make(const json& d, const std::string& name, c
         IfKey(p, "clearance", at, [&](const json& v, const std::string& w) { s->decor.clearance = ReadFloat(v, w); });
         if (s->decor.enabled && s->decor.props.empty()) Fail(at + ".props", "name at least one template");
         if (s->decor.spacing.x < 1 || s->decor.spacing.y < s->decor.spacing.x) Fail(at + ".spacing", "expected [least, most] with least at least 1");
+    });
+    IfKey(d, "strata", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "bands", "wave", "wavelength", "sortingOrder"});
+        s->strata.enabled = ReadEnabled(p, at);
+        IfKey(p, "bands", at, [&](const json& v, const std::string& w) {
+            if (!v.is_array() || v.empty()) Fail(w, "expected a list of bands");
+            s->strata.bands.clear();
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::string bw = w + "[" + std::to_string(i) + "]";
+                CheckKeys(v[i], bw, {"depth", "width", "shade"});
+                TrackStyle::Stratum b;
+                IfKey(v[i], "depth", bw, [&](const json& x, const std::string& xw) { b.depth = ReadFloat(x, xw); });
+                IfKey(v[i], "width", bw, [&](const json& x, const std::string& xw) { b.width = ReadFloat(x, xw); });
+                IfKey(v[i], "shade", bw, [&](const json& x, const std::string& xw) { b.shade = ReadFloat(x, xw); });
+                if (b.depth <= 0 || b.width <= 0 || b.shade < 0) Fail(bw, "depth and width must be more than 0, shade at least 0");
+                s->strata.bands.push_back(b);
+            }
+        });
+        IfKey(p, "wave", at, [&](const json& v, const std::string& w) { s->strata.wave = ReadFloat(v, w); });
+        IfKey(p, "wavelength", at, [&](const json& v, const std::string& w) { s->strata.wavelength = ReadFloat(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->strata.sortingOrder = ReadInt(v, w); });
+        if (s->strata.enabled && s->strata.bands.empty()) Fail(at + ".bands", "list at least one band");
+        if (s->strata.wave < 0 || s->strata.wavelength <= 0) Fail(at, "wave must be at least 0 and wavelength more than 0");
+    });
+    IfKey(d, "stones", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "density", "size", "depth", "colors", "cracks", "crackColor", "sortingOrder"});
+        s->stones.enabled = ReadEnabled(p, at);
+        IfKey(p, "density", at, [&](const json& v, const std::string& w) { s->stones.density = ReadFloat(v, w); });
+        IfKey(p, "size", at, [&](const json& v, const std::string& w) { s->stones.size = ReadVec2(v, w); });
+        IfKey(p, "depth", at, [&](const json& v, const std::string& w) { s->stones.depth = ReadFloat(v, w); });
+        IfKey(p, "colors", at, [&](const json& v, const std::string& w) {
+            if (!v.is_array() || v.empty()) Fail(w, "expected a list of colours");
+            s->stones.colors.clear();
+            for (size_t i = 0; i < v.size(); ++i) s->stones.colors.push_back(ReadColor(v[i], w + "[" + std::to_string(i) + "]"));
+        });
+        IfKey(p, "cracks", at, [&](const json& v, const std::string& w) { s->stones.cracks = ReadFloat(v, w); });
+        IfKey(p, "crackColor", at, [&](const json& v, const std::string& w) { s->stones.crackColor = ReadColor(v, w); });
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->stones.sortingOrder = ReadInt(v, w); });
+        if (s->stones.enabled && s->stones.colors.empty()) Fail(at + ".colors", "name at least one colour");
+        if (s->stones.density < 0 || s->stones.depth <= 0) Fail(at, "density must be at least 0 and depth more than 0");
+        if (s->stones.size.x <= 0 || s->stones.size.y < s->stones.size.x) Fail(at + ".size", "expected [least, most] radius with least more than 0");
+        if (s->stones.cracks < 0 || s->stones.cracks > 1) Fail(at + ".cracks", "expected a share from 0 to 1");
+    });
+    IfKey(d, "surface", where, [&](const json& p, const std::string& at) {
+        CheckKeys(p, at, {"enabled", "kind", "spacing", "size", "color", "color2", "sortingOrder"});
+        s->surface.enabled = ReadEnabled(p, at);
+        IfKey(p, "kind", at, [&](const json& v, const std::string& w) {
+            static const std::pair<const char*, TrackStyle::SurfaceKind> kinds[] = {
+                {"grass", TrackStyle::SurfaceKind::Grass}, {"ripples", TrackStyle::SurfaceKind::Ripples},
+                {"lumps", TrackStyle::SurfaceKind::Lumps}, {"rubble", TrackStyle::SurfaceKind::Rubble},
+                {"shine", TrackStyle::SurfaceKind::Shine}};
+            const std::string k = v.is_string() ? v.get<std::string>() : "";
+            bool found = false;
+            for (auto& [n, kind] : kinds)
+                if (k == n) s->surface.kind = kind, found = true;
+            if (!found) Fail(w, "expected grass, ripples, lumps, rubble or shine");
+        });
+        IfKey(p, "spacing", at, [&](const json& v, const std::string& w) { s->surface.spacing = ReadVec2(v, w); });
+        IfKey(p, "size", at, [&](const json& v, const std::string& w) { s->surface.size = ReadVec2(v, w); });
+        ReadGradient(p, at, "color", "color2", s->surface.color, s->surface.color2);
+        IfKey(p, "sortingOrder", at, [&](const json& v, const std::string& w) { s->surface.sortingOrder = ReadInt(v, w); });
+        if (s->surface.spacing.x < 0.05f || s->surface.spacing.y < s->surface.spacing.x) Fail(at + ".spacing", "expected [least, most] with least at least 0.05");
+        if (s->surface.size.x <= 0 || s->surface.size.y < s->surface.size.x) Fail(at + ".size", "expected [least, most] with least more than 0");
     });
     return s;
 }

@@ -24,13 +24,19 @@ struct TrackStyle {
         Vec2 uvScale{1, 1};
         int sortingOrder = -5;
     };
-    /// A band `width` deep just under the upward-facing parts of the line (grass, sand, snow).
+    /// A band `width` deep just under the upward-facing parts of the line (grass, sand, snow). With a
+    /// lip, a `lip`-thick `highlight` line runs along its top and a `shadow` line just under it, so
+    /// the band stands off the body like a real edge.
     struct Edge {
         bool enabled = false;
         float width = 0.3f;
         Color top = Color::White();
         Color bottom = Color::White();
         int sortingOrder = -4;
+        bool lipped = false;
+        float lip = 0.06f;
+        Color highlight = Color::White();
+        Color shadow = Color::White();
     };
     /// Solid walls standing on the bottom at both ends of an open track.
     struct Walls {
@@ -64,6 +70,48 @@ struct TrackStyle {
         float clearance = 3;
     };
 
+    /// Layers in the body: bands `width` deep whose top runs `depth` below the line, following it with a
+    /// gentle wave (`wave` high, `wavelength` long), in the fill's gradient colour times `shade` (below
+    /// 1 darker, above 1 lighter). Open tracks only; a band never reaches below `bottom`.
+    struct Stratum {
+        float depth = 1;
+        float width = 0.5f;
+        float shade = 0.9f;
+    };
+    struct Strata {
+        bool enabled = false;
+        std::vector<Stratum> bands;
+        float wave = 0.25f;
+        float wavelength = 9;
+        int sortingOrder = -5;
+    };
+    /// Stones, pebbles and cracks scattered through the body, `density` per metre of track, `size` (radius
+    /// range) in `colors`, denser near the surface and never deeper than `depth` under the edge band. A
+    /// `cracks` share of them are thin dark zigzags in `crackColor`. Each lies wholly inside the fill.
+    struct Stones {
+        bool enabled = false;
+        float density = 0.6f;
+        Vec2 size{0.06f, 0.2f};
+        float depth = 4;
+        std::vector<Color> colors;
+        float cracks = 0;
+        Color crackColor = Color::Black();
+        int sortingOrder = -5;
+    };
+    /// Detail along the top of the ground: grass blades, sand ripples, snow lumps, rubble or wet shine,
+    /// one every `spacing` metres (a random distance between its two values), `size` high or long, in
+    /// shades between `color` and `color2`. Kept thin and off pits and other objects.
+    enum class SurfaceKind { Grass, Ripples, Lumps, Rubble, Shine };
+    struct Surface {
+        bool enabled = false;
+        SurfaceKind kind = SurfaceKind::Grass;
+        Vec2 spacing{0.3f, 0.9f};
+        Vec2 size{0.1f, 0.22f};
+        Color color = Color::White();
+        Color color2 = Color::White();
+        int sortingOrder = -4;
+    };
+
     std::string name;
     float friction = 0.4f;
     float bounciness = 0;
@@ -72,6 +120,9 @@ struct TrackStyle {
     Walls walls;
     Pit pit;
     Decor decor;
+    Strata strata;
+    Stones stones;
+    Surface surface;
 };
 
 /// Makes the styles of `<dataDir>/assets/track-styles.json` available as assets by name. A broken file

@@ -33,7 +33,12 @@ constexpr const char* kStyles = R"({"styles": [
    "edge": {"top": [0.9, 0.95, 1]}},
   {"name": "Ice", "base": "Snow", "friction": 0.05},
   {"name": "Bare", "fill": {"top": [0.5, 0.5, 0.5]}},
-  {"name": "Wooded", "base": "Bare", "decor": {"props": ["Prop"], "spacing": [1, 2], "clearance": 2}}]})";
+  {"name": "Wooded", "base": "Bare", "decor": {"props": ["Prop"], "spacing": [1, 2], "clearance": 2}},
+  {"name": "Rich", "base": "Grass",
+   "edge": {"lip": 0.1, "highlight": [0.6, 1, 0.6], "shadow": [0.2, 0.1, 0]},
+   "strata": {"bands": [{"depth": 1, "width": 0.5, "shade": 0.8}, {"depth": 5, "width": 4, "shade": 1.1}], "wave": 0.4, "wavelength": 3},
+   "stones": {"density": 12, "size": [0.1, 0.5], "depth": 9, "cracks": 0.3, "colors": [[0.5, 0.5, 0.5], [0.3, 0.3, 0.3]]},
+   "surface": {"kind": "grass", "spacing": [0.1, 0.3], "size": [0.1, 0.3], "color": [0, 1, 0], "color2": [0, 0.5, 0]}}]})";
 
 // A line with a hill, a pit (drop to -6, floor, rise) and a step down at the end.
 constexpr const char* kLine = R"([[-10, 0], [0, 0], [2, 1], [4, 0], [8, 0], [8, -6], [12, -6], [12, 1], [20, 1], [20, 0], [30, 0]])";
@@ -212,6 +217,89 @@ TEST_F(TrackTest, PropsStandOnGentleGroundAwayFromPitsEndsAndOtherObjectsTheSame
     EXPECT_EQ(positions(), first) << "the same level always gets the same props";
 }
 
+// Body and surface detail from the "Rich" style on the test line (and on an island), checked against the
+// fill polygon the player sees.
+TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObjects) {
+    Load(Ground("Rich") + "," + R"({"name": "Spikes", "position": [26, 0.3], "components": [{"type": "BoxCollider2D"}]},
+         {"name": "Island", "components": [{"type": "Track", "style": "Rich", "closed": true,
+          "points": [[0, 10], [6, 10], [6, 13], [0, 13]]}]})");
+    for (const char* track : {"Ground", "Island"}) {
+        SCOPED_TRACE(track);
+        const std::vector<Vec2> outline = Find(track).Get<Track>()->FillOutline();
+        const std::string stones = std::string(track) + "/Stones";
+        const Mesh& m = MeshOf(Find(stones));
+        ASSERT_GT(m.triangles.size(), 3u * 20);
+        // Every corner and every triangle's middle lies inside the fill, so a pit or a dip (outside the
+        // fill) never shows one.
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+            const Vec2 a(m.vertices[m.triangles[t]]), b(m.vertices[m.triangles[t + 1]]), c(m.vertices[m.triangles[t + 2]]);
+            for (Vec2 p : {a, b, c, (a + b + c) / 3.0f}) ASSERT_TRUE(InsidePolygon(p, outline)) << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_EQ(Find("Island").FindChild("Strata"), nullptr) << "strata follow an open line only";
+
+    const std::vector<Vec2> outline = Find("Ground").Get<Track>()->FillOutline();
+    const Mesh& strata = MeshOf(Find("Ground/Strata"));
+    ASSERT_FALSE(strata.vertices.empty());
+    for (const Vec3& v : strata.vertices) {
+        // On the outline at most (a band touching the bottom), never outside.
+        EXPECT_TRUE(InsidePolygon(Vec2(v), outline) || DistanceToOutline(Vec2(v), outline) < 0.03f) << v.x << ", " << v.y;
+        EXPECT_GT(v.y, -14) << "the deep band stops at the bottom";
+    }
+    // The surface of the line at x (the test line, away from its straight drops).
+    auto lineAt = [](float x) { return x < 0 ? 0.0f : x < 2 ? x / 2 : x < 4 ? 2 - x / 2 : x < 8 ? 0.0f : x < 12 ? -6.0f : x < 20 ? 1.0f : 0.0f; };
+    const Mesh& tufts = MeshOf(Find("Ground/Surface"));
+    ASSERT_GT(tufts.vertices.size(), 3u * 40);
+    for (const Vec3& v : tufts.vertices) {
+        EXPECT_TRUE(v.x < 8 || v.x > 12) << v.x << " is in the pit";
+        EXPECT_GT(std::abs(v.x - 26), 0.9f) << v.x << " hides the object at 26";
+        EXPECT_LE(v.y - lineAt(v.x), 0.4f) << "thin: no blade stands much taller than its size at " << v.x;
+        EXPECT_GE(v.y - lineAt(v.x), -0.1f) << "roots just under the line at " << v.x;
+    }
+    // The lip: the band's top is the highlight colour, the line under it the shadow colour.
+    const Mesh& band = MeshOf(Find("Ground/Edge"));
+    ASSERT_EQ(band.vertices.size(), 3u * 4 * 7) << "highlight, band and shadow under each upward segment";
+    EXPECT_EQ(band.colors[2], (Color{0.6f, 1, 0.6f, 1}));
+    EXPECT_EQ(band.colors[8], (Color{0.2f, 0.1f, 0, 1}));
+    float lowest = 1e9f;
+    for (const Vec3& v : band.vertices) lowest = std::min(lowest, v.y);
+    EXPECT_NEAR(lowest, -6 - 0.5f - 0.1f, 1e-4) << "the shadow runs under the band";
+}
+
+TEST_F(TrackTest, DetailIsTheSameEveryRunAndAStyleWithoutItBuildsAsBefore) {
+    auto detail = [&](const std::string& track) {
+        std::vector<Vec3> all;
+        for (const char* part : {"Strata", "Stones", "Surface"}) {
+            const Mesh& m = MeshOf(Find(track + "/" + part));
+            all.insert(all.end(), m.vertices.begin(), m.vertices.end());
+        }
+        return all;
+    };
+    // The same line in one level and in another loaded later, and a line with one point moved.
+    Load(Ground("Rich") + "," + R"({"name": "Moved", "components": [{"type": "Track", "style": "Rich",
+         "points": [[-10, 0], [0, 0], [2, 1.5], [4, 0], [8, 0], [8, -6], [12, -6], [12, 1], [20, 1], [20, 0], [30, 0]]}]})");
+    const std::vector<Vec3> first = detail("Ground"), moved = detail("Moved");
+    const std::vector<Color> firstColors = MeshOf(Find("Ground/Stones")).colors;
+    Load(R"({"name": "Before", "components": [{"type": "Track", "style": "Bare", "points": [[0, 0], [5, 0]]}]},)" + Ground("Rich"));
+    EXPECT_EQ(detail("Ground"), first) << "whatever ran or loaded before";
+    EXPECT_EQ(MeshOf(Find("Ground/Stones")).colors, firstColors);
+    EXPECT_NE(moved, first) << "the scatter is drawn from the line";
+
+    // The plain style beside its detailed variant: the same fill and band as the plain style had
+    // before any of the detail existed (its children, the band's geometry and colours).
+    Load(Ground("Grass"));
+    std::vector<std::string> names;
+    for (const Object* c : Find("Ground").children()) names.push_back(c->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Edge", "Pits", "LeftWall", "RightWall"}));
+    const Mesh& band = MeshOf(Find("Ground/Edge"));
+    ASSERT_EQ(band.vertices.size(), 4u * 7);
+    for (size_t q = 0; q < 7; ++q) {
+        EXPECT_EQ(band.colors[q * 4], (Color{0, 0.5f, 0, 1}));
+        EXPECT_EQ(band.colors[q * 4 + 3], (Color{0.2f, 1, 0.2f, 1}));
+        EXPECT_FLOAT_EQ(band.vertices[q * 4 + 3].y - band.vertices[q * 4].y, 0.5f) << "the band's whole width, no lip";
+    }
+}
+
 TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
     struct Case { const char* scene; const char* styles; const char* expected; };
     const Case cases[] = {
@@ -223,6 +311,11 @@ TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
         {"A", R"({"format": 2, "styles": [{"name": "A"}]})", "format 2: this game reads style files of format 1 to 1"},
         {"A", R"({"styles": [{"name": "A", "decor": {"spacing": [4, 8]}}]})", "style \"A\".decor.props: name at least one template"},
         {"A", R"({"styles": [{"name": "A", "fill": {"material": "Nope"}}]})", "no material named \"Nope\""},
+        {"A", R"({"styles": [{"name": "A", "strata": {"wave": 0.2}}]})", "style \"A\".strata.bands: list at least one band"},
+        {"A", R"({"styles": [{"name": "A", "strata": {"bands": [{"depth": 1, "shade": -1}]}}]})", "strata.bands[0]: depth and width"},
+        {"A", R"({"styles": [{"name": "A", "stones": {"density": 1}}]})", "style \"A\".stones.colors: name at least one colour"},
+        {"A", R"({"styles": [{"name": "A", "surface": {"kind": "moss"}}]})", "style \"A\".surface.kind: expected grass, ripples"},
+        {"A", R"({"styles": [{"name": "A", "edge": {"width": 0.2, "lip": 0.1, "shadow": [0, 0, 0]}}]})", "style \"A\".edge.lip: must be more than 0 and under half"},
     };
     for (const Case& c : cases) {
         Write("assets/track-styles.json", c.styles);
