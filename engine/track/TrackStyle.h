@@ -1,6 +1,7 @@
 #pragma once
 // How a track looks and feels, shared by every track that names it: the ground's friction, the fill
-// below the line, and the optional parts (an edge band along the top, end walls, pit shading).
+// below the line, and the optional parts (an edge band along the top with its lip, strata and stones in
+// the body, detail along the top, end walls, pit shading).
 // Styles live in data/assets/track-styles.json, so a change of look is one edit for every level.
 
 #include <memory>
