@@ -38,14 +38,6 @@ void AddQuad(MeshFilter& m, Vec2 a, Vec2 b, Vec2 aLow, Vec2 bLow, Color top, Col
     m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
-// A quad with a colour at each corner (a, b on top).
-void AddQuad4(MeshFilter& m, Vec2 a, Vec2 b, Vec2 aLow, Vec2 bLow, Color ca, Color cb, Color caLow, Color cbLow) {
-    const int i = static_cast<int>(m.vertices.size());
-    m.vertices.insert(m.vertices.end(), {Vec3(aLow, 0), Vec3(bLow, 0), Vec3(b, 0), Vec3(a, 0)});
-    m.colors.insert(m.colors.end(), {caLow, cbLow, cb, ca});
-    m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-}
-
 // A convex polygon (counter-clockwise rim) as a fan from its centre.
 void AddFan(MeshFilter& m, Vec2 centre, Color centreColor, const std::vector<Vec2>& rim, const std::vector<Color>& rimColors) {
     const int c = static_cast<int>(m.vertices.size());
@@ -79,9 +71,17 @@ void AddStone(MeshFilter& m, Random& random, Vec2 c, float r, Color color) {
         const float a = turn + 6.2832f * (k + random.Range(-0.25f, 0.25f)) / sides;
         const float d = r * random.Range(0.75f, 1.0f);
         rim.push_back(c + Vec2(std::cos(a) * d, std::sin(a) * d * flat));
-        shades.push_back(Shade(color, 1 + 0.14f * std::sin(a)));
+        // Lit from above in two tones, so each row of a small stone stays one or two runs.
+        shades.push_back(std::sin(a) > 0.3f ? Shade(color, 1.12f) : color);
     }
-    AddFan(m, c, color, rim, shades);
+    // A fan from a rim corner: every corner on the outline lets the software path fill it by its
+    // outline instead of triangle by triangle.
+    const int first = static_cast<int>(m.vertices.size());
+    for (int k = 0; k < sides; ++k) {
+        m.vertices.push_back(Vec3(rim[static_cast<size_t>(k)], 0));
+        m.colors.push_back(shades[static_cast<size_t>(k)]);
+    }
+    for (int k = 1; k + 1 < sides; ++k) m.triangles.insert(m.triangles.end(), {first, first + k, first + k + 1});
 }
 
 void AttachRenderer(Object& o, const Material* material, int sortingOrder) {
@@ -89,6 +89,57 @@ void AttachRenderer(Object& o, const Material* material, int sortingOrder) {
         r.sortingOrder = sortingOrder;
         if (material) r.SetSharedMaterial(material);
     });
+}
+
+// A child of `parent` drawing the mesh `fill` builds, or nothing at all when it builds none.
+template <class F> void AddMeshPart(Engine& engine, Object& parent, const char* name, int sortingOrder, F&& fill) {
+    Object& part = engine.CreateObject(name, &parent);
+    const MeshFilter& m = Attach<MeshFilter>(part, fill);
+    if (m.vertices.empty()) {
+        engine.Destroy(part);
+        return;
+    }
+    AttachRenderer(part, nullptr, sortingOrder);
+}
+
+// Fine detail along a whole level is thousands of triangles; the renderer handles a mesh whole, so
+// it comes in chunks `kChunk` wide ("Chunk" children of a `name` child), and those off screen are
+// skipped. Triangles go to the chunk of their middle.
+constexpr float kChunk = 12;
+
+template <class F> void AddChunkedPart(Engine& engine, Object& parent, const char* name, int sortingOrder, F&& fill) {
+    MeshFilter all;
+    fill(all);
+    if (all.triangles.empty()) return;
+    std::vector<std::pair<int, size_t>> order;  // (chunk, first index of the triangle)
+    for (size_t t = 0; t + 2 < all.triangles.size(); t += 3) {
+        float x = 0;
+        for (size_t k = 0; k < 3; ++k) x += all.vertices[static_cast<size_t>(all.triangles[t + k])].x / 3;
+        order.push_back({static_cast<int>(std::floor(x / kChunk)), t});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Object& part = engine.CreateObject(name, &parent);
+    std::vector<int> remap(all.vertices.size(), -1);
+    for (size_t i = 0; i < order.size();) {
+        const int chunk = order[i].first;
+        std::vector<int> used;
+        Object& piece = engine.CreateObject("Chunk", &part);
+        Attach<MeshFilter>(piece, [&](MeshFilter& f) {
+            for (; i < order.size() && order[i].first == chunk; ++i)
+                for (size_t k = 0; k < 3; ++k) {
+                    const int v = all.triangles[order[i].second + k];
+                    if (remap[static_cast<size_t>(v)] < 0) {
+                        remap[static_cast<size_t>(v)] = static_cast<int>(f.vertices.size());
+                        f.vertices.push_back(all.vertices[static_cast<size_t>(v)]);
+                        f.colors.push_back(all.colors[static_cast<size_t>(v)]);
+                        used.push_back(v);
+                    }
+                    f.triangles.push_back(remap[static_cast<size_t>(v)]);
+                }
+        });
+        for (int v : used) remap[static_cast<size_t>(v)] = -1;
+        AttachRenderer(piece, nullptr, sortingOrder);
+    }
 }
 
 }  // namespace
@@ -240,8 +291,7 @@ void Track::Build() {
 }
 
 void Track::BuildEdge(const TrackStyle& s) {
-    Object& edge = engine().CreateObject("Edge", &object());
-    MeshFilter& m = Attach<MeshFilter>(edge, [&](MeshFilter& f) {
+    AddMeshPart(engine(), object(), "Edge", s.edge.sortingOrder, [&](MeshFilter& f) {
         const TrackStyle::Edge& e = s.edge;
         const Vec2 drop{0, e.width};
         for (auto [a, b] : UpwardFaces()) {
@@ -256,24 +306,22 @@ void Track::BuildEdge(const TrackStyle& s) {
             AddQuad(f, a - drop, b - drop, a - drop - lip, b - drop - lip, e.shadow, e.shadow);
         }
     });
-    if (m.vertices.empty()) {
-        engine().Destroy(edge);
-        return;
-    }
-    AttachRenderer(edge, nullptr, s.edge.sortingOrder);
 }
 
 void Track::BuildStrata(const TrackStyle& s) {
     const TrackStyle::Strata& st = s.strata;
-    const float step = st.wavelength / 6;
+    const float step = st.wavelength / 4;
     const float pi2 = 6.2832f;
-    Object& layer = engine().CreateObject("Strata", &object());
-    MeshFilter& m = Attach<MeshFilter>(layer, [&](MeshFilter& f) {
-        // The fill's gradient runs from the line down to the bottom; a band is that colour, shaded.
-        auto fillAt = [&](float surface, float y) {
-            const float span = std::max(0.01f, surface - bottom);
-            return Mix(s.fill.top, s.fill.bottom, std::clamp((surface - y) / span, 0.0f, 1.0f));
-        };
+    AddChunkedPart(engine(), object(), "Strata", st.sortingOrder, [&](MeshFilter& f) {
+        // The fill's gradient runs from the line down to the bottom; a band is its colour at the band's
+        // depth under the line's mean height, shaded. One colour per band, so the software path fills
+        // each of its rows in one run.
+        float mean = 0;
+        for (const Vec2& p : points) mean += p.y / static_cast<float>(points.size());
+        const float span = std::max(0.01f, mean - bottom);
+        std::vector<Color> colors;
+        for (const TrackStyle::Stratum& band : st.bands)
+            colors.push_back(Shade(Mix(s.fill.top, s.fill.bottom, std::clamp((band.depth + band.width / 2) / span, 0.0f, 1.0f)), band.shade));
         for (size_t i = 0; i + 1 < points.size(); ++i) {
             const Vec2 a = points[i], b = points[i + 1];
             if (b.x - a.x <= kSteep) continue;
@@ -289,17 +337,11 @@ void Track::BuildStrata(const TrackStyle& s) {
                     const float t1 = std::min(s1 - 0.02f, s1 - band.depth + st.wave * std::sin(pi2 * x1 / st.wavelength + phase));
                     const float l0 = std::max(bottom + 0.02f, t0 - band.width), l1 = std::max(bottom + 0.02f, t1 - band.width);
                     if (t0 <= l0 || t1 <= l1) continue;
-                    AddQuad4(f, {x0, t0}, {x1, t1}, {x0, l0}, {x1, l1}, Shade(fillAt(s0, t0), band.shade),
-                             Shade(fillAt(s1, t1), band.shade), Shade(fillAt(s0, l0), band.shade), Shade(fillAt(s1, l1), band.shade));
+                    AddQuad(f, {x0, t0}, {x1, t1}, {x0, l0}, {x1, l1}, colors[k], colors[k]);
                 }
             }
         }
     });
-    if (m.vertices.empty()) {
-        engine().Destroy(layer);
-        return;
-    }
-    AttachRenderer(layer, nullptr, st.sortingOrder);
 }
 
 void Track::BuildStones(const TrackStyle& s) {
@@ -322,8 +364,7 @@ void Track::BuildStones(const TrackStyle& s) {
     };
     Random random(Seed(0x570e5));
     const int wanted = static_cast<int>(st.density * (hi - lo));
-    Object& holder = engine().CreateObject("Stones", &object());
-    MeshFilter& m = Attach<MeshFilter>(holder, [&](MeshFilter& f) {
+    AddChunkedPart(engine(), object(), "Stones", st.sortingOrder, [&](MeshFilter& f) {
         int placed = 0;
         for (int attempt = 0; attempt < wanted * 3 && placed < wanted; ++attempt) {
             const float x = random.Range(lo, hi);
@@ -354,11 +395,6 @@ void Track::BuildStones(const TrackStyle& s) {
             }
         }
     });
-    if (m.vertices.empty()) {
-        engine().Destroy(holder);
-        return;
-    }
-    AttachRenderer(holder, nullptr, st.sortingOrder);
 }
 
 void Track::BuildSurface(const TrackStyle& s) {
@@ -369,8 +405,7 @@ void Track::BuildSurface(const TrackStyle& s) {
     const std::vector<Vec4> pits = Pits(0);
     const std::vector<float> taken = Occupied();
     Random random(Seed(0x5c4f));
-    Object& holder = engine().CreateObject("Surface", &object());
-    MeshFilter& m = Attach<MeshFilter>(holder, [&](MeshFilter& f) {
+    AddChunkedPart(engine(), object(), "Surface", su.sortingOrder, [&](MeshFilter& f) {
         for (auto [a, b] : UpwardFaces()) {
             const Vec2 along = glm::normalize(b - a), up{-along.y, along.x};
             const float length = glm::length(b - a);
@@ -392,7 +427,7 @@ void Track::BuildSurface(const TrackStyle& s) {
                 switch (su.kind) {
                 case TrackStyle::SurfaceKind::Grass: {
                     // A tuft: two or three thin blades leaning apart, dark at the root.
-                    const int blades = random.Range(2, 4);
+                    const int blades = random.Range(2, 3);
                     for (int k = 0; k < blades; ++k) {
                         const Vec2 root = p + along * (0.06f * (k - 1));
                         const float lean = random.Range(-0.08f, 0.08f) + 0.05f * (k - 1);
@@ -439,11 +474,6 @@ void Track::BuildSurface(const TrackStyle& s) {
             }
         }
     });
-    if (m.vertices.empty()) {
-        engine().Destroy(holder);
-        return;
-    }
-    AttachRenderer(holder, nullptr, su.sortingOrder);
 }
 
 void Track::BuildPits(const TrackStyle& s) {

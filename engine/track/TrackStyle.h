@@ -72,7 +72,7 @@ struct TrackStyle {
     };
 
     /// Layers in the body: bands `width` deep whose top runs `depth` below the line, following it with a
-    /// gentle wave (`wave` high, `wavelength` long), in the fill's gradient colour times `shade` (below
+    /// gentle wave (`wave` high, `wavelength` long), in the fill's gradient colour at that depth (under the line's mean height) times `shade` (below
     /// 1 darker, above 1 lighter). Open tracks only; a band never reaches below `bottom`.
     struct Stratum {
         float depth = 1;

@@ -79,6 +79,18 @@ protected:
         return *o;
     }
     static const Mesh& MeshOf(Object& o) { return *o.Get<MeshFilter>()->sharedMesh(); }
+    /// A detail part's chunks as one mesh (their vertices and colours in order, triangles re-indexed).
+    Mesh Detail(const std::string& path) {
+        Mesh all;
+        for (Object* c : Find(path).children()) {
+            const Mesh& m = MeshOf(*c);
+            const int base = static_cast<int>(all.vertices.size());
+            all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
+            all.colors.insert(all.colors.end(), m.colors.begin(), m.colors.end());
+            for (int t : m.triangles) all.triangles.push_back(base + t);
+        }
+        return all;
+    }
 
     fs::path dir_;
     std::unique_ptr<Runtime> rt_;
@@ -227,7 +239,7 @@ TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObj
         SCOPED_TRACE(track);
         const std::vector<Vec2> outline = Find(track).Get<Track>()->FillOutline();
         const std::string stones = std::string(track) + "/Stones";
-        const Mesh& m = MeshOf(Find(stones));
+        const Mesh m = Detail(stones);
         ASSERT_GT(m.triangles.size(), 3u * 20);
         // Every corner and every triangle's middle lies inside the fill, so a pit or a dip (outside the
         // fill) never shows one.
@@ -239,7 +251,7 @@ TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObj
     EXPECT_EQ(Find("Island").FindChild("Strata"), nullptr) << "strata follow an open line only";
 
     const std::vector<Vec2> outline = Find("Ground").Get<Track>()->FillOutline();
-    const Mesh& strata = MeshOf(Find("Ground/Strata"));
+    const Mesh strata = Detail("Ground/Strata");
     ASSERT_FALSE(strata.vertices.empty());
     for (const Vec3& v : strata.vertices) {
         // On the outline at most (a band touching the bottom), never outside.
@@ -248,7 +260,7 @@ TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObj
     }
     // The surface of the line at x (the test line, away from its straight drops).
     auto lineAt = [](float x) { return x < 0 ? 0.0f : x < 2 ? x / 2 : x < 4 ? 2 - x / 2 : x < 8 ? 0.0f : x < 12 ? -6.0f : x < 20 ? 1.0f : 0.0f; };
-    const Mesh& tufts = MeshOf(Find("Ground/Surface"));
+    const Mesh tufts = Detail("Ground/Surface");
     ASSERT_GT(tufts.vertices.size(), 3u * 40);
     for (const Vec3& v : tufts.vertices) {
         EXPECT_TRUE(v.x < 8 || v.x > 12) << v.x << " is in the pit";
@@ -270,7 +282,7 @@ TEST_F(TrackTest, DetailIsTheSameEveryRunAndAStyleWithoutItBuildsAsBefore) {
     auto detail = [&](const std::string& track) {
         std::vector<Vec3> all;
         for (const char* part : {"Strata", "Stones", "Surface"}) {
-            const Mesh& m = MeshOf(Find(track + "/" + part));
+            const Mesh m = Detail(track + "/" + part);
             all.insert(all.end(), m.vertices.begin(), m.vertices.end());
         }
         return all;
@@ -279,10 +291,11 @@ TEST_F(TrackTest, DetailIsTheSameEveryRunAndAStyleWithoutItBuildsAsBefore) {
     Load(Ground("Rich") + "," + R"({"name": "Moved", "components": [{"type": "Track", "style": "Rich",
          "points": [[-10, 0], [0, 0], [2, 1.5], [4, 0], [8, 0], [8, -6], [12, -6], [12, 1], [20, 1], [20, 0], [30, 0]]}]})");
     const std::vector<Vec3> first = detail("Ground"), moved = detail("Moved");
-    const std::vector<Color> firstColors = MeshOf(Find("Ground/Stones")).colors;
+    const std::vector<Color> firstColors = Detail("Ground/Stones").colors;
     Load(R"({"name": "Before", "components": [{"type": "Track", "style": "Bare", "points": [[0, 0], [5, 0]]}]},)" + Ground("Rich"));
     EXPECT_EQ(detail("Ground"), first) << "whatever ran or loaded before";
-    EXPECT_EQ(MeshOf(Find("Ground/Stones")).colors, firstColors);
+    EXPECT_EQ(Detail("Ground/Stones").colors, firstColors);
+    EXPECT_GT(Find("Ground/Surface").children().size(), 1u) << "a 40 m line comes in chunks";
     EXPECT_NE(moved, first) << "the scatter is drawn from the line";
 
     // The plain style beside its detailed variant: the same fill and band as the plain style had
