@@ -291,16 +291,18 @@ void Track::Build() {
 }
 
 void Track::BuildEdge(const TrackStyle& s) {
-    AddMeshPart(engine(), object(), "Edge", s.edge.sortingOrder, [&](MeshFilter& f) {
-        const TrackStyle::Edge& e = s.edge;
-        const Vec2 drop{0, e.width};
+    const TrackStyle::Edge& e = s.edge;
+    const Vec2 drop{0, e.width};
+    if (!e.lipped) {
+        AddMeshPart(engine(), object(), "Edge", e.sortingOrder, [&](MeshFilter& f) {
+            for (auto [a, b] : UpwardFaces()) AddQuad(f, a, b, a - drop, b - drop, e.top, e.bottom);
+        });
+        return;
+    }
+    // Three strips per face: in chunks, like the other detail.
+    AddChunkedPart(engine(), object(), "Edge", e.sortingOrder, [&](MeshFilter& f) {
+        const Vec2 lip{0, e.lip};
         for (auto [a, b] : UpwardFaces()) {
-            if (!e.lipped) {
-                AddQuad(f, a, b, a - drop, b - drop, e.top, e.bottom);
-                continue;
-            }
-            // The band between a highlight on top and a shadow line under it.
-            const Vec2 lip{0, e.lip};
             AddQuad(f, a, b, a - lip, b - lip, e.highlight, e.highlight);
             AddQuad(f, a - lip, b - lip, a - drop, b - drop, e.top, e.bottom);
             AddQuad(f, a - drop, b - drop, a - drop - lip, b - drop - lip, e.shadow, e.shadow);

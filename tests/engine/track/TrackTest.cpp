@@ -269,8 +269,8 @@ TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObj
         EXPECT_GE(v.y - lineAt(v.x), -0.1f) << "roots just under the line at " << v.x;
     }
     // The lip: the band's top is the highlight colour, the line under it the shadow colour.
-    const Mesh& band = MeshOf(Find("Ground/Edge"));
-    ASSERT_EQ(band.vertices.size(), 3u * 4 * 7) << "highlight, band and shadow under each upward segment";
+    const Mesh band = Detail("Ground/Edge");
+    ASSERT_EQ(band.triangles.size(), 3u * 2 * 3 * 7) << "highlight, band and shadow under each upward segment";
     EXPECT_EQ(band.colors[2], (Color{0.6f, 1, 0.6f, 1}));
     EXPECT_EQ(band.colors[8], (Color{0.2f, 0.1f, 0, 1}));
     float lowest = 1e9f;
