@@ -202,16 +202,20 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         long allocs = 0, sdlAllocs = 0;
         // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms), to find the costly moments.
         const char* tracePath = std::getenv("SPRINGLINE_BENCH_TRACE");
+        // SPRINGLINE_BENCH_ALLOC_TRACE=1 prints the call stack of each allocation in the counted frames.
+        const bool traceAllocs = std::getenv("SPRINGLINE_BENCH_ALLOC_TRACE") != nullptr;
         std::FILE* trace = tracePath ? std::fopen(tracePath, "a") : nullptr;
         for (auto _ : state) {
             ms.clear();
             for (int i = 0; i < frames; ++i) {
                 const long a0 = bench::allocations.load(), s0 = sdlAllocations.load();
                 const auto f0 = std::chrono::steady_clock::now();
+                bench::traceAllocations = traceAllocs && i >= kWarmFrames;
                 rt.engine.Frame(1.0f / 60);
                 const auto t0 = std::chrono::steady_clock::now();
                 rt.render().RenderFrame(rt.engine);
                 const auto t1 = std::chrono::steady_clock::now();
+                bench::traceAllocations = false;
                 const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
                 if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
                 if (i < kWarmFrames) continue;

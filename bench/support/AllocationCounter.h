@@ -6,4 +6,6 @@
 
 namespace bench {
 extern std::atomic<long> allocations;
+/// While true, each allocation writes its call stack to stderr (as binary+offset, for addr2line).
+extern std::atomic<bool> traceAllocations;
 }

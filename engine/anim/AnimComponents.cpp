@@ -24,6 +24,8 @@ void AddAnimationAssets(AssetLibrary& assets, const ComponentRegistry& registry,
             return std::make_shared<const AnimatorController>(
                 AnimatorController::Parse(text.str(), name, path, registry));
         });
+    // Parsed when a scene that can spawn their users loads, not at a copy's first spawn mid-ride.
+    assets.PrepareOnLoad<AnimatorController>();
 }
 
 }  // namespace engine

@@ -151,9 +151,14 @@ void Engine::PropagateAll(std::span<Object* const> roots, bool parentActive) {
     // Flags first for every tree, so hooks see a consistent world (a whole new scene is findable from
     // its first Awake); then hooks, object by object, depth first.
     // The outermost call reuses one buffer (no allocation per toggle); hooks that toggle objects
-    // themselves get a buffer of their own. Objects destroyed by a hook stay in memory until the frame
-    // ends, so the raw pointers stay valid and `destroying_` says to skip them.
+    // themselves get a buffer of their own, from spares kept for that (a spawn from an Awake). Objects
+    // destroyed by a hook stay in memory until the frame ends, so the raw pointers stay valid and
+    // `destroying_` says to skip them.
     std::vector<Object*> local;
+    if (propagating_ && !activationSpares_.empty()) {
+        local = std::move(activationSpares_.back());
+        activationSpares_.pop_back();
+    }
     std::vector<Object*>& changed = propagating_ ? local : activationScratch_;
     const bool outermost = !propagating_;
     propagating_ = true;
@@ -179,7 +184,10 @@ void Engine::PropagateAll(std::span<Object* const> roots, bool parentActive) {
         }
     }
     changed.clear();
-    if (outermost) propagating_ = false;
+    if (outermost)
+        propagating_ = false;
+    else
+        activationSpares_.push_back(std::move(local));
 }
 
 void Engine::SetLive(Object& o) {
@@ -245,10 +253,10 @@ Object* Engine::Spawn(const Template& tmpl, Object* parent) {
 void Engine::Destroy(Object& object) { destroyQueue_.emplace_back(&object); }
 
 void Engine::Destroy(Object& object, float seconds) {
-    Ref<Object> ref(&object);
-    scheduler.Call(static_cast<Trackable*>(&object), scheduler.now() + seconds, [this, ref] {
-        if (Object* o = ref.Get()) Destroy(*o);
-    });
+    // The scheduler skips the call once the object is gone (it guards it), so a plain pointer is
+    // safe here, and two pointers fit std::function without a heap block.
+    Object* target = &object;
+    scheduler.Call(static_cast<Trackable*>(&object), scheduler.now() + seconds, [this, target] { Destroy(*target); });
 }
 
 void Engine::Destroy(Component& component) {
@@ -260,23 +268,36 @@ void Engine::Destroy(Component& component) {
 void Engine::DestroyImmediate(Object& object) { DestroyNow(object); }
 
 void Engine::RunDestroyQueue() {
-    // OnDestroy may queue more; keep going until nothing is left.
+    // OnDestroy may queue more; keep going until nothing is left. The batches swap with the queues,
+    // so both keep their storage from frame to frame.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        std::vector<Ref<Object>> objects;
+        objects.swap(destroyBatch_);
+        objects.swap(destroyQueue_);
         for (auto& ref : objects)
             if (Object* o = ref.Get()) DestroyNow(*o);
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        objects.clear();
+        if (destroyBatch_.capacity() < objects.capacity()) destroyBatch_.swap(objects);
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyBatch_);
+        comps.swap(componentDestroyQueue_);
         for (auto& ref : comps)
             if (Component* c = ref.Get()) DestroyComponentNow(*c);
+        comps.clear();
+        if (componentDestroyBatch_.capacity() < comps.capacity()) componentDestroyBatch_.swap(comps);
     }
 }
 
 void Engine::DestroyNow(Object& o) {
     if (o.destroying_) return;
     // Hooks first (the tree is still whole), then detach and mark everything dead.
+    // The list of the tree's objects reuses spare storage (an OnDestroy may destroy more, so one
+    // spare per depth).
     std::vector<Object*> tree;
+    if (!treeSpares_.empty()) {
+        tree = std::move(treeSpares_.back());
+        treeSpares_.pop_back();
+    }
     auto collect = [&](auto& self, Object& x) -> void {
         tree.push_back(&x);
         for (Object* c : x.children_) self(self, *c);
@@ -299,6 +320,8 @@ void Engine::DestroyNow(Object& o) {
     DetachFromParent(o);
     graveyard_.push_back(&o);
     MarkOrderDirty();
+    tree.clear();
+    treeSpares_.push_back(std::move(tree));
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -337,12 +360,16 @@ void Engine::FlushDestroyed() {
     if (graveyard_.empty() && componentGraveyard_.empty()) return;
     // The hook lists may point into what is freed here.
     MarkOrderDirty();
-    auto dead = std::move(graveyard_);
-    graveyard_.clear();
+    // Swapped with a spare, so both keep their storage.
+    std::vector<Object*> dead;
+    dead.swap(graveyardBatch_);
+    dead.swap(graveyard_);
     for (Object* o : dead) {
         objectCount_ -= CountTree(*o);
         delete o;
     }
+    dead.clear();
+    if (graveyardBatch_.capacity() < dead.capacity()) graveyardBatch_.swap(dead);
     componentGraveyard_.clear();
 }
 

@@ -191,9 +191,13 @@ private:
 
     std::vector<Object*> roots_;  // owned
     std::vector<Object*> graveyard_;
+    std::vector<Object*> graveyardBatch_;  // spare storage of the graveyard (FlushDestroyed)
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<Object>> destroyBatch_;  // spare storage of the queues (RunDestroyQueue)
+    std::vector<Ref<Component>> componentDestroyBatch_;
+    std::vector<std::vector<Object*>> treeSpares_;  // spare lists for DestroyNow
     HookList fixedHooks_{&Component::FixedUpdate, kFixedUpdateHook, {}};
     HookList updateHooks_{&Component::Update, kUpdateHook, {}};
     HookList lateHooks_{&Component::LateUpdate, kLateUpdateHook, {}};
@@ -201,6 +205,7 @@ private:
     std::vector<Ref<Component>> startBatch_;
     bool orderDirty_ = true;
     std::vector<Object*> activationScratch_;
+    std::vector<std::vector<Object*>> activationSpares_;  // buffers of nested propagations
     bool propagating_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<Module>>> modules_;
     std::unique_ptr<SceneSource> source_;

@@ -2,6 +2,7 @@
 // Weak references to objects and components: a Ref reads as empty once its target is destroyed,
 // so a stale pointer can never be followed.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -12,6 +13,10 @@ namespace engine {
 struct Liveness {
     uint32_t refs = 1;  // the target's own hold plus one per Ref
     bool alive = true;
+    // From a free list of released records: every object and component made in play (a spawned
+    // copy, an effect) takes one, so reuse keeps those off the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 };
 
 /// Base of everything a Ref can point at (Object, Component).

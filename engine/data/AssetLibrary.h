@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 
@@ -31,10 +32,16 @@ public:
     const void* Find(std::type_index type, const std::string& name);
     /// Whether any module provides assets of this type.
     bool HasProvider(std::type_index type) const { return providers_.count(type) != 0; }
+    /// Assets of type T are made when the loader first checks a template that names them (as the
+    /// scene that can spawn it loads) rather than at the copy's first build in play: for assets read
+    /// and parsed from files, which would otherwise be parsed mid-ride.
+    template <class T> void PrepareOnLoad() { preparedOnLoad_.insert(AssetTypeKey<T>()); }
+    bool PreparedOnLoad(std::type_index type) const { return preparedOnLoad_.count(type) != 0; }
 
 private:
     std::map<std::type_index, std::function<std::shared_ptr<const void>(const std::string&)>> providers_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    std::set<std::type_index> preparedOnLoad_;
 };
 
 }  // namespace engine

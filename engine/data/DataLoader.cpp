@@ -178,7 +178,9 @@ DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, A
         std::map<std::string, std::string> firstFile;
         for (const fs::path& file : files) {
             const std::string name = file.stem().string();
-            const std::string shown = Join(templatesDir, fs::relative(file, templatesDir).generic_string());
+            // Lexically: the files come from iterating that folder, and fs::relative would resolve symlinks
+            // along both paths, a dozen system calls per template.
+            const std::string shown = Join(templatesDir, file.lexically_relative(templatesDir).generic_string());
             auto [first, fresh] = firstFile.try_emplace(name, shown);
             if (!fresh)
                 throw DataError(shown + ": a template named " + Quoted(name) + " already comes from " + first->second +

@@ -40,9 +40,9 @@ void CollectNamed(const PlanValue& v, std::vector<const PlanValue*>& out) {
 
 }  // namespace
 
-PlanTemplate& SceneBuilder::Lookup(const std::string& name, const std::string& where) {
+PlanTemplate& SceneBuilder::Lookup(const std::string& name, const std::string& where, std::string_view whereSuffix) {
     PlanTemplate* t = lookup_(name);
-    if (!t) Fail(where, "no template named " + Quoted(name));
+    if (!t) Fail(where + std::string(whereSuffix), "no template named " + Quoted(name));
     return *t;
 }
 
@@ -101,12 +101,26 @@ int SceneBuilder::NestingBelow(const NodePlan& node, std::vector<const PlanTempl
     }
     auto patchBelow = [&](const ObjectPatch& patch) {
         for (const ComponentPlan& c : patch.components)
-            for (const FieldPlan& f : c.fields) CollectNamed(f.value, named);
+            for (const FieldPlan& f : c.fields) {
+                CollectNamed(f.value, named);
+                PrepareAssets(f.value);
+            }
         for (const NodePlan& child : patch.children) deepest = std::max(deepest, NestingBelow(child, chain, named));
     };
     patchBelow(node.patch);
     for (const OverridePlan& ov : node.overrides) patchBelow(ov.patch);
     return deepest;
+}
+
+void SceneBuilder::PrepareAssets(const PlanValue& v) {
+    if (v.type->kind == FieldKind::Asset && !v.isNull && assets_.PreparedOnLoad(v.type->assetType)) {
+        try {
+            assets_.Find(v.type->assetType, v.text);
+        } catch (const DataError&) {
+            // A broken asset is reported where a copy first uses it, as it was before.
+        }
+    }
+    for (const PlanValue& item : v.items) PrepareAssets(item);
 }
 
 SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, AssetLibrary& assets, TemplateLookup lookup)
@@ -163,7 +177,7 @@ Object& SceneBuilder::BuildNode(const NodePlan& node, Object* parent, Object* sc
         return o;
     }
 
-    PlanTemplate& tmpl = Lookup(node.templateName, node.where + " › template");
+    PlanTemplate& tmpl = Lookup(node.templateName, node.where, " › template");  // the place is put together only on failure
     Object* copy = nullptr;
     try {
         Check(tmpl);  // after the first time, a flag test

@@ -57,7 +57,9 @@ private:
     // How deep copies nest in `tmpl` (1: none inside it); fills `named` with the template fields met.
     int Nesting(const PlanTemplate& tmpl, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named);
     int NestingBelow(const NodePlan& node, std::vector<const PlanTemplate*>& chain, std::vector<const PlanValue*>& named);
-    PlanTemplate& Lookup(const std::string& name, const std::string& where);
+    // Makes the assets `v` names whose type asks to be prepared on load (see AssetLibrary).
+    void PrepareAssets(const PlanValue& v);
+    PlanTemplate& Lookup(const std::string& name, const std::string& where, std::string_view whereSuffix = {});
     Object& NewObject(const std::string& name, Object* parent);
     void ApplyPatch(Object& o, const ObjectPatch& patch, Object* scope, bool isChange);
     void ApplyComponent(Component& c, const ComponentPlan& plan, Object* scope, bool isChange);
