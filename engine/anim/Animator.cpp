@@ -83,6 +83,7 @@ void WriteProperty(const AnimationTrack& t, Object& o, Component* c, void* addre
         }
         case TrackProperty::Field: break;
     }
+    if (t.field && t.field->type->written) t.field->type->written(address);  // its reader looks later
     switch (t.valueKind) {
         case FieldKind::Bool: *static_cast<bool*>(address) = part[0] >= 0.5f; return;
         case FieldKind::Int: *static_cast<int*>(address) = static_cast<int>(std::lround(part[0])); return;

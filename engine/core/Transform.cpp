@@ -45,7 +45,7 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rot) {
         localPosition_ = world;
         localRotation_ = glm::normalize(rot);
     }
-    ++version_;
+    Changed();
 }
 
 Mat4 Transform::localMatrix() const {

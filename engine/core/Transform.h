@@ -21,9 +21,9 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
-    void SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); ++version_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+    void SetLocalPosition(const Vec3& p) { localPosition_ = p; Changed(); }
+    void SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); Changed(); }
+    void SetLocalScale(const Vec3& s) { localScale_ = s; Changed(); }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
     Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
 
@@ -54,12 +54,25 @@ public:
     /// Increments whenever this transform's own local values are set by anyone.
     uint32_t version() const { return version_; }
 
+    /// Marks this transform as one that something keeps derived state of (the physics does for the
+    /// objects its bodies and colliders are on, and their ancestors); it stays marked.
+    void Watch() { watched_ = true; }
+    /// Counts changes of marked transforms on this thread: while it stands still, none of them moved.
+    static uint64_t watchedChanges() { return watchedChanges_; }
+
 private:
+    void Changed() {
+        ++version_;
+        if (watched_) ++watchedChanges_;
+    }
+
     Object& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint32_t version_ = 0;
+    bool watched_ = false;
+    static inline thread_local uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace engine

@@ -86,6 +86,8 @@ struct FieldType {
     size_t (*listSize)(const void* field) = nullptr;
     void (*listResize)(void* field, size_t n) = nullptr;
     void* (*listAt)(void* field, size_t i) = nullptr;
+    // Set for fields that keep track of their own writes: a writer through the address calls it.
+    void (*written)(void* field) = nullptr;
 };
 
 /// FieldTypeOf<F>::Get() describes F; specialised below for every supported type.

@@ -8,6 +8,7 @@ namespace engine {
 
 bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
     const size_t first = out.size();
+    const Vec2 size = this->size, offset = this->offset;
     if (!(size.x > 0 && size.y > 0)) {
         error = fmt::format("size must be positive, got ({}, {})", size.x, size.y);
         return false;
@@ -23,8 +24,8 @@ bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShap
 }
 
 void BoxCollider2D::AppendShapeKey(std::vector<float>& key) const {
-    key.push_back(size.x);
-    key.push_back(size.y);
+    key.push_back(size->x);
+    key.push_back(size->y);
 }
 
 void BoxCollider2D::Describe(Schema<BoxCollider2D>& s) {

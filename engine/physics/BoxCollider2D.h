@@ -8,7 +8,7 @@ namespace engine {
 class BoxCollider2D final : public Collider2D {
 public:
     /// Width and height in local units, centred on `offset`.
-    Vec2 size{1, 1};
+    Live<Vec2> size{fieldsChanged_, Vec2(1, 1)};
 
     /// See Collider2D.
     bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;

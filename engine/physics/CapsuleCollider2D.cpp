@@ -8,6 +8,7 @@ namespace engine {
 
 bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
     const size_t first = out.size();
+    const Vec2 size = this->size, offset = this->offset;
     if (!(size.x > 0 && size.y > 0)) {
         error = fmt::format("size must be positive, got ({}, {})", size.x, size.y);
         return false;
@@ -49,9 +50,9 @@ bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
 }
 
 void CapsuleCollider2D::AppendShapeKey(std::vector<float>& key) const {
-    key.push_back(size.x);
-    key.push_back(size.y);
-    key.push_back(static_cast<float>(direction));
+    key.push_back(size->x);
+    key.push_back(size->y);
+    key.push_back(static_cast<float>(direction.get()));
 }
 
 void CapsuleCollider2D::Describe(Schema<CapsuleCollider2D>& s) {

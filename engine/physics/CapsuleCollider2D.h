@@ -11,9 +11,9 @@ public:
     enum class Direction { Vertical, Horizontal };
 
     /// Overall width and height in local units, round ends included, centred on `offset`.
-    Vec2 size{0.5f, 1};
+    Live<Vec2> size{fieldsChanged_, Vec2(0.5f, 1)};
     /// Which way the round ends point.
-    Direction direction = Direction::Vertical;
+    Live<Direction> direction{fieldsChanged_, Direction::Vertical};
 
     /// See Collider2D.
     bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;

@@ -8,7 +8,7 @@ namespace engine {
 class CircleCollider2D final : public Collider2D {
 public:
     /// Radius in local units, centred on `offset`.
-    float radius = 0.5f;
+    Live<float> radius{fieldsChanged_, 0.5f};
 
     /// See Collider2D.
     bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;

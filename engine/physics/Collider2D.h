@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Schema.h"
+#include "engine/physics/LiveField.h"
 
 namespace engine {
 
@@ -52,15 +53,19 @@ struct ColliderShape {
 };
 
 class Collider2D : public Component {
+protected:
+    // Set by any write to the fields below (and those of the subclasses); cleared by the physics.
+    ChangeFlag fieldsChanged_;
+
 public:
     /// A trigger reports overlaps (OnTriggerEnter/Stay/Exit) instead of colliding.
-    bool isTrigger = false;
+    Live<bool> isTrigger{fieldsChanged_, false};
     /// Shift of the shape in the object's local space (scaled with the object).
-    Vec2 offset{0, 0};
+    Live<Vec2> offset{fieldsChanged_, Vec2(0, 0)};
     /// Coulomb friction; two colliders mix as the square root of the product.
-    float friction = 0.4f;
+    Live<float> friction{fieldsChanged_, 0.4f};
     /// Restitution 0..1; two colliders mix as the larger of the two.
-    float bounciness = 0;
+    Live<float> bounciness{fieldsChanged_, 0.0f};
 
     /// The body this collider is part of, or nullptr for a static collider.
     Rigidbody2D* attachedRigidbody() const;

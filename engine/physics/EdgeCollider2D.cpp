@@ -19,7 +19,7 @@ bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderSha
     }
     std::vector<Vec2> local;
     local.reserve(points.size());
-    for (Vec2 p : points) local.push_back(p + offset);
+    for (Vec2 p : points) local.push_back(p + offset.get());
 
     ColliderShape s;
     s.loop = loop;
@@ -82,7 +82,7 @@ void EdgeCollider2D::AppendShapeKey(std::vector<float>& key) const {
         key.insert(key.end(), first, first + 2 * points.size());
     }
     key.push_back(loop ? 1.0f : 0.0f);
-    key.push_back(static_cast<float>(solidSide));
+    key.push_back(static_cast<float>(solidSide.get()));
 }
 
 void EdgeCollider2D::Describe(Schema<EdgeCollider2D>& s) {

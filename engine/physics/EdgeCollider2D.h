@@ -19,11 +19,11 @@ public:
     enum class SolidSide { Both, Above, Below, Outside, Inside };
 
     /// Vertices in local units (offset added), at least 2 (3 for a loop).
-    std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    Live<std::vector<Vec2>> points{fieldsChanged_, {{-0.5f, 0}, {0.5f, 0}}};
     /// Joins the last point back to the first.
-    bool loop = false;
+    Live<bool> loop{fieldsChanged_, false};
     /// Which faces collide; see above.
-    SolidSide solidSide = SolidSide::Both;
+    Live<SolidSide> solidSide{fieldsChanged_, SolidSide::Both};
 
     /// See Collider2D.
     bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;

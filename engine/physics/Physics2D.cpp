@@ -48,6 +48,7 @@ void Physics2D::OnRender(Engine& engine) {
     const Time& t = engine.time;
     if (!(t.fixedDeltaTime > 0)) return;
     const float alpha = std::clamp((t.time - t.fixedTime) / t.fixedDeltaTime, 0.0f, 1.0f);
+    impl_->BeginOwnWrites();
     for (auto& rp : impl_->bodies) {
         BodyRecord& r = *rp;
         if (!r.body || !r.simulated || r.rb->interpolation != Rigidbody2D::Interpolation::Interpolate) continue;
@@ -59,6 +60,7 @@ void Physics2D::OnRender(Engine& engine) {
         Impl::WritePose(r, p, WithZAngle(r.rotationSeen, a));
         r.showingInterpolated = true;
     }
+    impl_->EndOwnWrites();
 }
 
 void Physics2D::OnSceneUnloaded(Engine&) {
@@ -73,6 +75,7 @@ void Physics2D::Add(Rigidbody2D& rb) {
     auto r = std::make_unique<BodyRecord>();
     r->rb = &rb;
     rb.record_ = r.get();
+    impl_->engine = &rb.engine();
     impl_->bodies.push_back(std::move(r));
     impl_->attachAll = true;
 }
@@ -87,6 +90,7 @@ void Physics2D::Add(Collider2D& c) {
     r->collider = &c;
     r->id = impl_->nextColliderId++;
     c.record_ = r.get();
+    impl_->engine = &c.engine();
     impl_->colliders.push_back(std::move(r));
 }
 
@@ -99,6 +103,8 @@ void Physics2D::Add(SpringJoint2D& j) {
     auto r = std::make_unique<JointRecord>();
     r->spring = &j;
     j.record_ = r.get();
+    impl_->engine = &j.engine();
+    impl_->jointsDirty = true;
     impl_->joints.push_back(std::move(r));
 }
 

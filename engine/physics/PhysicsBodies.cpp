@@ -35,17 +35,49 @@ b2BodyType ToB2(Rigidbody2D::BodyType t) {
 // --- Set-up before a step -----------------------------------------------------------------------------
 
 void Physics2D::Impl::Sync() {
-    for (auto& r : bodies) SyncBody(*r);
-    for (auto& c : colliders) SyncCollider(*c);
+    // Transforms are looked at only when a watched one changed or the hierarchy did; fields only when
+    // written. Everything else stands as it was after the last step.
+    const uint64_t structure = engine ? engine->structureVersion() : 0;
+    const bool moved = movedMeanwhile || Transform::watchedChanges() != watchedSeen || structure != structureSeen;
+    structureSeen = structure;
+    movedMeanwhile = false;
+    if (moved || attachAll) anyNested = false;
+    for (auto& r : bodies) SyncBody(*r, moved || attachAll);
+    const bool attachEvery = attachAll;
+    for (auto& c : colliders)
+        if (moved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, moved);
     attachAll = false;
     for (auto& r : bodies)
-        if (r->massDirty) ApplyMass(*r);
-    for (auto& j : joints) SyncJoint(*j);
+        if (r->massDirty) {
+            ApplyMass(*r);
+            jointsDirty = true;  // joints are tuned to the masses
+        }
+    if (moved || attachEvery || jointsDirty) {
+        for (auto& j : joints) SyncJoint(*j);
+        jointsDirty = false;
+    } else {
+        for (auto& j : joints)
+            if (j->spring->fieldsChanged_.changed) SyncJoint(*j);
+    }
+    EndOwnWrites();
     for (auto& r : bodies) {
         ApplyForces(*r);
         r->prevPos = r->body->GetPosition();
         r->prevAngle = r->body->GetAngle();
     }
+}
+
+void Physics2D::Impl::BeginOwnWrites() {
+    if (Transform::watchedChanges() != watchedSeen) movedMeanwhile = true;
+}
+
+void Physics2D::Impl::EndOwnWrites() {
+    watchedSeen = Transform::watchedChanges();
+    if (anyNested) movedMeanwhile = true;  // a body written back carries the bodies below it along
+}
+
+void Physics2D::Impl::WatchChain(Object& o) {
+    for (Object* x = &o; x; x = x->parent()) x->transform().Watch();
 }
 
 void Physics2D::Impl::WakeTouching(b2Body* body) {
@@ -108,10 +140,19 @@ void Physics2D::Impl::Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot) 
     r.angleWritten = r.prevAngle = r.currAngle = a;
 }
 
-void Physics2D::Impl::SyncBody(BodyRecord& r) {
+void Physics2D::Impl::SyncBody(BodyRecord& r, bool moved) {
     Rigidbody2D& rb = *r.rb;
+    if (moved) {
+        WatchChain(rb.object());
+        r.nested = false;
+        for (const Object* o = rb.object().parent(); o && !r.nested; o = o->parent()) r.nested = BodyOf(*o) != nullptr;
+        anyNested = anyNested || r.nested;
+    }
     if (!r.body) {
         CreateBody(r);
+    } else if (!moved) {
+        if (r.showingInterpolated) WriteBodyPose(r);  // back to the true pose
+        r.showingInterpolated = false;
     } else {
         const Transform& t = rb.transform();
         const Vec3 pos = t.position();
@@ -238,6 +279,7 @@ void Physics2D::Impl::DestroyJoint(JointRecord& j) {
 
 void Physics2D::Impl::SyncJoint(JointRecord& j) {
     SpringJoint2D& s = *j.spring;
+    s.fieldsChanged_.changed = false;  // all read below (the distance written below is its own)
     BodyRecord* a = BodyOf(s.object());
     if (!a || !a->body) {
         if (!j.reported) Log::Error("{} › SpringJoint2D: needs an enabled Rigidbody2D on the same object", s.object().Path());
@@ -247,7 +289,7 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     }
     j.reported = false;
     BodyRecord* b = nullptr;
-    if (Rigidbody2D* other = s.connectedBody.Get()) {
+    if (Rigidbody2D* other = s.connectedBody->Get()) {
         b = other->record_;
         if (!b || !b->body || b == a) {  // the other body is switched off (or is this one): no joint
             DestroyJoint(j);
@@ -259,7 +301,8 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     const Vec3 scaleA = s.object().transform().lossyScale();
     const Vec3 scaleB = b ? b->rb->transform().lossyScale() : Vec3(1);
     // Compared in place every step; kept in j.key when the joint is made.
-    const float now[] = {s.anchor.x, s.anchor.y, s.connectedAnchor.x, s.connectedAnchor.y, s.distance, s.frequency,
+    const Vec2 anchor = s.anchor, connectedAnchor = s.connectedAnchor;
+    const float now[] = {anchor.x, anchor.y, connectedAnchor.x, connectedAnchor.y, s.distance, s.frequency,
                          s.dampingRatio, s.enableCollision ? 1.0f : 0.0f, scaleA.x, scaleA.y, scaleB.x, scaleB.y,
                          bodyA->GetMass(), bodyB->GetMass()};
     if (j.joint && bodyA == j.bodyA && bodyB == j.bodyB && j.key.size() == std::size(now) &&
@@ -268,11 +311,12 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     DestroyJoint(j);
     key.assign(std::begin(now), std::end(now));
 
-    const b2Vec2 localA(s.anchor.x * scaleA.x, s.anchor.y * scaleA.y);
-    const b2Vec2 localB = b ? b2Vec2(s.connectedAnchor.x * scaleB.x, s.connectedAnchor.y * scaleB.y) : ToB2(s.connectedAnchor);
+    const b2Vec2 localA(anchor.x * scaleA.x, anchor.y * scaleA.y);
+    const b2Vec2 localB = b ? b2Vec2(connectedAnchor.x * scaleB.x, connectedAnchor.y * scaleB.y) : ToB2(connectedAnchor);
     if (s.autoConfigureDistance && !j.distanceConfigured) {
         s.distance = b2Distance(bodyA->GetWorldPoint(localA), bodyB->GetWorldPoint(localB));
         key[4] = s.distance;
+        s.fieldsChanged_.changed = false;
     }
     j.distanceConfigured = true;
     b2DistanceJointDef def;
@@ -281,9 +325,9 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     def.localAnchorA = localA;
     def.localAnchorB = localB;
     def.collideConnected = s.enableCollision;
-    def.length = std::max(s.distance, b2_linearSlop);
+    def.length = std::max(s.distance.get(), b2_linearSlop);
     if (s.frequency > 0) {
-        b2LinearStiffness(def.stiffness, def.damping, s.frequency, std::max(0.0f, s.dampingRatio), bodyA, bodyB);
+        b2LinearStiffness(def.stiffness, def.damping, s.frequency, std::max(0.0f, s.dampingRatio.get()), bodyA, bodyB);
         def.minLength = 0;
         def.maxLength = FLT_MAX;
     } else {
@@ -300,6 +344,7 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
 // --- After a step -------------------------------------------------------------------------------------
 
 void Physics2D::Impl::WriteBack() {
+    BeginOwnWrites();
     for (auto& rp : bodies) {
         BodyRecord& r = *rp;
         b2Body* b = r.body;
@@ -317,12 +362,17 @@ void Physics2D::Impl::WriteBack() {
         rb.velocity = r.velocitySeen = FromB2(b->GetLinearVelocity());
         rb.angularVelocity = r.angularVelocitySeen = b->GetAngularVelocity() * kRadToDeg;
     }
+    EndOwnWrites();
 }
 
 // --- Removal ------------------------------------------------------------------------------------------
 
 void Physics2D::Impl::RemoveBody(BodyRecord& r) {
-    if (r.showingInterpolated && r.body) WriteBodyPose(r);  // leave the object where the body really is
+    if (r.showingInterpolated && r.body) {  // leave the object where the body really is
+        BeginOwnWrites();
+        WriteBodyPose(r);
+        EndOwnWrites();
+    }
     ++rebuilding;
     for (auto& c : colliders)
         if (c->attached == &r) {

@@ -142,8 +142,7 @@ void Physics2D::Impl::SayGoodbye(b2Joint* joint) {
 
 // --- Delivery after a step ----------------------------------------------------------------------------
 
-PendingEvent Physics2D::Impl::MakeEvent(EventKind kind, const Pair& p, int side) const {
-    PendingEvent e;
+void Physics2D::Impl::MakeEvent(PendingEvent& e, EventKind kind, const Pair& p, int side) const {
     e.kind = kind;
     e.pairKey = p.key;
     e.side = side;
@@ -151,18 +150,19 @@ PendingEvent Physics2D::Impl::MakeEvent(EventKind kind, const Pair& p, int side)
     const ColliderRecord* other = side == 0 ? p.b : p.a;
     e.self = self->collider;
     e.other = other->collider;
-    e.selfBody = side == 0 ? p.bodyA : p.bodyB;
-    e.otherBody = side == 0 ? p.bodyB : p.bodyA;
+    if (kind == EventKind::CollisionEnter || kind == EventKind::TriggerExit) {
+        e.selfBody = side == 0 ? p.bodyA : p.bodyB;
+        e.otherBody = side == 0 ? p.bodyB : p.bodyA;
+    } else {
+        e.selfBody = self->attached ? self->attached->rb : nullptr;
+        e.otherBody = other->attached ? other->attached->rb : nullptr;
+    }
     if (kind == EventKind::CollisionEnter) {
         e.contacts = p.points;
         if (side == 0)  // stored normals point from a to b; each side sees them pointing at itself
             for (auto& cp : e.contacts) cp.normal = -cp.normal;
         e.relativeVelocity = side == 0 ? p.relVelAB : -p.relVelAB;
-    } else if (kind != EventKind::TriggerExit) {
-        e.selfBody = self->attached ? self->attached->rb : nullptr;
-        e.otherBody = other->attached ? other->attached->rb : nullptr;
     }
-    return e;
 }
 
 void Physics2D::Impl::CollectEvents() {
@@ -176,24 +176,24 @@ void Physics2D::Impl::CollectEvents() {
         const bool touching = p.count > 0;
         if (p.owedExit) {
             for (int side = 0; side < 2; ++side)
-                if (p.inside[side]) events.push_back(MakeEvent(EventKind::TriggerExit, p, side)), p.inside[side] = false;
+                if (p.inside[side]) MakeEvent(events.emplace_back(), EventKind::TriggerExit, p, side), p.inside[side] = false;
             p.owedExit = false;
         }
         if (p.trigger) {
             if (p.wasTouching && ((p.ended && (!p.begun || p.endedBeforeBegin)) || !touching)) {
                 for (int side = 0; side < 2; ++side)
-                    if (p.inside[side]) events.push_back(MakeEvent(EventKind::TriggerExit, p, side)), p.inside[side] = false;
+                    if (p.inside[side]) MakeEvent(events.emplace_back(), EventKind::TriggerExit, p, side), p.inside[side] = false;
             }
             if (p.begun && (!p.wasTouching || p.endedBeforeBegin)) {
                 for (int side = 0; side < 2; ++side) {
-                    events.push_back(MakeEvent(EventKind::TriggerEnter, p, side));
+                    MakeEvent(events.emplace_back(), EventKind::TriggerEnter, p, side);
                     events.back().alsoExit = !touching;
                 }
             } else if (touching && p.wasTouching) {
-                for (int side = 0; side < 2; ++side) events.push_back(MakeEvent(EventKind::TriggerStay, p, side));
+                for (int side = 0; side < 2; ++side) MakeEvent(events.emplace_back(), EventKind::TriggerStay, p, side);
             }
         } else if (p.begun) {
-            for (int side = 0; side < 2; ++side) events.push_back(MakeEvent(EventKind::CollisionEnter, p, side));
+            for (int side = 0; side < 2; ++side) MakeEvent(events.emplace_back(), EventKind::CollisionEnter, p, side);
         }
         p.wasTouching = touching;
         p.begun = p.ended = p.endedBeforeBegin = false;
@@ -254,7 +254,7 @@ void Physics2D::Impl::RemoveCollider(ColliderRecord& c) {
         }
         for (int side = 0; side < 2; ++side)
             if (p.inside[side]) {
-                exits.push_back(MakeEvent(EventKind::TriggerExit, p, side));
+                MakeEvent(exits.emplace_back(), EventKind::TriggerExit, p, side);
                 exits.back().allowDisabledSelf = true;
             }
         pairIndex.erase(p.key);

@@ -180,10 +180,13 @@ void Physics2D::Impl::CreateFixture(ColliderRecord& c, const ColliderShape& s, b
     }
 }
 
-void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
+void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved) {
     Collider2D& col = *c.collider;
-    const Object& obj = col.object();
-    if (attachAll || c.attachDirty || ChainChanged(c)) {
+    Object& obj = col.object();
+    const bool fieldsChanged = col.fieldsChanged_.changed;
+    col.fieldsChanged_.changed = false;
+    bool mapChanged = false;  // toBody made anew (perhaps the same)
+    if (attachAll || c.attachDirty || (moved && ChainChanged(c))) {
         BodyRecord* want = FindBody(col);
         const bool same = c.attached && !c.attachDirty && (want ? c.attached == want : c.own != nullptr);
         if (!same) {
@@ -209,6 +212,7 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
         }
         c.chain.clear();
         for (const Object* o = obj.parent(); o; o = o->parent()) c.chain.push_back(o);
+        WatchChain(obj);
         c.attachDirty = false;
         c.chainValid = false;
         c.toBodyValid = false;
@@ -216,7 +220,7 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
 
     if (c.own) {
         // A static collider follows its object.
-        if (!c.toBodyValid || VersionsChanged(obj, c.worldVersions)) {
+        if (!c.toBodyValid || (moved && VersionsChanged(obj, c.worldVersions))) {
             const Vec3 pos = obj.transform().position();
             const Quat rot = obj.transform().rotation();
             if (pos != c.own->positionSeen || rot != c.own->rotationSeen) {
@@ -227,14 +231,18 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
             }
             c.toBody = ScaleAffine(obj.transform().lossyScale());
             c.toBodyValid = true;
+            mapChanged = true;
         }
     } else {
         const Object* bodyObject = &c.attached->rb->object();
         size_t n = 0;
         bool same = c.chainValid;
-        for (const Object* o = &obj; o && o != bodyObject; o = o->parent(), ++n)
-            same = same && n < c.chainVersions.size() && c.chainVersions[n] == o->transform().version();
-        if (!same || n != c.chainVersions.size()) {
+        if (same && moved) {
+            for (const Object* o = &obj; o && o != bodyObject; o = o->parent(), ++n)
+                same = same && n < c.chainVersions.size() && c.chainVersions[n] == o->transform().version();
+            same = same && n == c.chainVersions.size();
+        }
+        if (!same) {
             c.chainAffine = Affine2D();
             c.chainVersions.clear();
             for (const Object* o = &obj; o && o != bodyObject; o = o->parent()) {
@@ -244,17 +252,22 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
             c.chainValid = true;
             c.toBodyValid = false;
         }
-        const Vec3 scale = bodyObject->transform().lossyScale();
-        if (!c.toBodyValid || scale != c.scaleSeen) {
-            c.toBody = ScaleAffine(scale) * c.chainAffine;
-            c.scaleSeen = scale;
-            c.toBodyValid = true;
+        if (!c.toBodyValid || moved) {
+            const Vec3 scale = bodyObject->transform().lossyScale();
+            if (!c.toBodyValid || scale != c.scaleSeen) {
+                c.toBody = ScaleAffine(scale) * c.chainAffine;
+                c.scaleSeen = scale;
+                c.toBodyValid = true;
+                mapChanged = true;
+            }
         }
     }
     const Affine2D& toBody = c.toBody;
+    // The fixtures are made from the fields and the map alone: with neither new they stand.
+    if (!fieldsChanged && !mapChanged && !c.key.empty()) return;
 
     key.clear();
-    key.insert(key.end(), {col.isTrigger ? 1.0f : 0.0f, col.offset.x, col.offset.y, col.friction, col.bounciness,
+    key.insert(key.end(), {col.isTrigger ? 1.0f : 0.0f, col.offset->x, col.offset->y, col.friction, col.bounciness,
                            toBody.x.x, toBody.x.y, toBody.y.x, toBody.y.y, toBody.t.x, toBody.t.y});
     col.AppendShapeKey(key);
     if (key.size() == c.key.size() && std::memcmp(key.data(), c.key.data(), key.size() * sizeof(float)) == 0) return;
@@ -274,8 +287,8 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c) {
         return;
     }
     b2FixtureDef fd;
-    fd.friction = std::max(0.0f, col.friction);
-    fd.restitution = std::clamp(col.bounciness, 0.0f, 1.0f);
+    fd.friction = std::max(0.0f, col.friction.get());
+    fd.restitution = std::clamp(col.bounciness.get(), 0.0f, 1.0f);
     fd.isSensor = col.isTrigger;
     fd.density = col.isTrigger ? 0.0f : 1.0f;  // the body's mass is spread over its solid colliders
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);

@@ -75,6 +75,7 @@ struct BodyRecord {
     b2Vec2 prevPos{0, 0}, currPos{0, 0};
     float prevAngle = 0, currAngle = 0;
     bool showingInterpolated = false;
+    bool nested = false;  // another body is above it: the physics' own writes move it too
 };
 
 struct ColliderRecord {
@@ -155,6 +156,15 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     std::vector<std::unique_ptr<Pair>> pairs;
     std::unordered_map<uint64_t, Pair*> pairIndex;
     uint32_t nextColliderId = 1;
+    // What tells whether anything a body, collider or joint hangs from was moved or re-parented since
+    // the last set-up: the engine's hierarchy version and the count of changes of watched transforms,
+    // less the physics' own writes (poses written back), which move nothing else unless bodies nest.
+    Engine* engine = nullptr;
+    uint64_t structureSeen = 0;
+    uint64_t watchedSeen = 0;
+    bool movedMeanwhile = true;
+    bool anyNested = false;
+    bool jointsDirty = true;  // a joint's inputs other than its own fields changed (masses, bodies)
     uint64_t stepIndex = 0;
     bool attachAll = true;  // a body came or went: every collider looks for its body again
     int rebuilding = 0;     // contacts ending now are only being rebuilt
@@ -177,13 +187,17 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     // --- Set-up before a step (PhysicsBodies.cpp) -------------------------------------------------------
 
     void Sync();
+    // Bracket the physics' own transform writes, so they are not taken for someone moving things.
+    void BeginOwnWrites();
+    void EndOwnWrites();
+    static void WatchChain(Object& o);
     static void WakeTouching(b2Body* body);
     // Writes a pose into the transform, keeping z and tilt; remembers what it wrote.
     static void WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation);
     static void WriteBodyPose(BodyRecord& r);
     void CreateBody(BodyRecord& r);
     void Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot);
-    void SyncBody(BodyRecord& r);
+    void SyncBody(BodyRecord& r, bool moved);
     void ApplyMass(BodyRecord& r);
     static void ApplyForces(BodyRecord& r);
     BodyRecord* BodyOf(const Object& o) const;
@@ -196,7 +210,7 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     void DestroyFixtures(ColliderRecord& c);
     void Detach(ColliderRecord& c);
     void CreateFixture(ColliderRecord& c, const ColliderShape& s, b2FixtureDef& fd, b2Body* body);
-    void SyncCollider(ColliderRecord& c);
+    void SyncCollider(ColliderRecord& c, bool moved);
 
     // --- After a step (PhysicsBodies.cpp, PhysicsContacts.cpp) ------------------------------------------
 
@@ -207,7 +221,7 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
 
     Pair& PairOf(ColliderRecord* a, ColliderRecord* b);
     Pair* FindPair(uint64_t k);
-    PendingEvent MakeEvent(EventKind kind, const Pair& p, int side) const;
+    void MakeEvent(PendingEvent& e, EventKind kind, const Pair& p, int side) const;
     void CollectEvents();
     void DropQuietPairs();
     void Dispatch(PendingEvent& e);

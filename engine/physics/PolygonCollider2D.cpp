@@ -15,7 +15,7 @@ bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
     if (!PointCountWithinReach(points.size(), error)) return false;
     std::vector<Vec2> outline;
     outline.reserve(points.size());
-    for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset));
+    for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset.get()));
     std::vector<std::vector<Vec2>> pieces = DecomposeConvex(outline, kMaxPolygonCorners, error);
     if (pieces.empty()) return false;
     for (auto& piece : pieces) {

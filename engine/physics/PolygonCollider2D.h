@@ -8,7 +8,7 @@ namespace engine {
 class PolygonCollider2D final : public Collider2D {
 public:
     /// Outline corners in local units (offset added), at least 3, not crossing itself.
-    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    Live<std::vector<Vec2>> points{fieldsChanged_, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
 
     /// See Collider2D.
     bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Schema.h"
+#include "engine/physics/LiveField.h"
 
 namespace engine {
 
@@ -14,23 +15,26 @@ class Rigidbody2D;
 struct JointRecord;
 
 class SpringJoint2D final : public Component {
+    // Set by any write to the fields below; cleared by the physics once it has read them.
+    ChangeFlag fieldsChanged_;
+
 public:
     /// The other end's body; empty: the other end is the world point `connectedAnchor`.
-    Ref<Rigidbody2D> connectedBody;
+    Live<Ref<Rigidbody2D>> connectedBody{fieldsChanged_, nullptr};
     /// The spring's end on this object, in its local units.
-    Vec2 anchor{0, 0};
+    Live<Vec2> anchor{fieldsChanged_, Vec2(0, 0)};
     /// The other end: local to `connectedBody`'s object, or a world point when it is empty.
-    Vec2 connectedAnchor{0, 0};
+    Live<Vec2> connectedAnchor{fieldsChanged_, Vec2(0, 0)};
     /// True: `distance` is taken from the anchors' distance when the joint is made.
-    bool autoConfigureDistance = true;
+    Live<bool> autoConfigureDistance{fieldsChanged_, true};
     /// Rest length in world units.
-    float distance = 0.005f;
+    Live<float> distance{fieldsChanged_, 0.005f};
     /// Oscillation frequency in hertz; 0 makes a rigid rod.
-    float frequency = 1;
+    Live<float> frequency{fieldsChanged_, 1.0f};
     /// 0: no damping, 1: critical damping.
-    float dampingRatio = 0;
+    Live<float> dampingRatio{fieldsChanged_, 0.0f};
     /// Whether the two bodies still collide with each other.
-    bool enableCollision = false;
+    Live<bool> enableCollision{fieldsChanged_, false};
 
     /// Every field above is data (connectedBody as a path to an object with a Rigidbody2D).
     static void Describe(Schema<SpringJoint2D>& s);

@@ -263,10 +263,11 @@ void Track::Build() {
             c.loop = true;
             c.solidSide = EdgeCollider2D::SolidSide::Outside;
         } else if (sides) {
-            c.points.clear();
-            c.points.push_back({points.front().x, bottom});
-            c.points.insert(c.points.end(), points.begin(), points.end());
-            c.points.push_back({points.back().x, bottom});
+            std::vector<Vec2>& outline = c.points.Edit();
+            outline.clear();
+            outline.push_back({points.front().x, bottom});
+            outline.insert(outline.end(), points.begin(), points.end());
+            outline.push_back({points.back().x, bottom});
         } else {
             c.points = points;
             c.solidSide = EdgeCollider2D::SolidSide::Above;

@@ -83,13 +83,13 @@ const Breakage kBreakages[] = {
     {"Level1", "death bounds shrunk to half the track", game::DeathBoundsProblems,
      [](engine::Engine& e) {
          auto* d = test::AllInScene<game::DeathBounds>(e).front();
-         d->object().Get<engine::BoxCollider2D>()->size.x *= 0.5f;
+         d->object().Get<engine::BoxCollider2D>()->size.Edit().x *= 0.5f;
      }},
     {"Level2", "a pit's bound floating above the pit floor", game::DeathBoundsProblems,
      [](engine::Engine& e) {
          engine::Object* pit = e.Find("Pit1");
          pit->transform().SetPosition({pit->transform().position().x, -3, 0});
-         pit->Get<engine::BoxCollider2D>()->size.y = 2;
+         pit->Get<engine::BoxCollider2D>()->size.Edit().y = 2;
      }},
     // A gate's beam kills through DeathBounds inside its gate and is left out; standing alone it is a bound.
     {"Level23", "a laser gate's beam taken out of its gate to stand alone on the track", game::DeathBoundsProblems,

@@ -31,8 +31,8 @@ struct Span {
 
 Span XSpan(const engine::Object& o, float value) {
     const auto* box = o.Get<engine::BoxCollider2D>();
-    const float x = o.transform().position().x + (box ? box->offset.x : 0);
-    const float half = box ? box->size.x * std::fabs(o.transform().lossyScale().x) / 2 : 0;
+    const float x = o.transform().position().x + (box ? box->offset->x : 0);
+    const float half = box ? box->size->x * std::fabs(o.transform().lossyScale().x) / 2 : 0;
     return {x - half, x + half, value};
 }
 

@@ -22,8 +22,8 @@ using test::Vec3;
 engine::Object& Track(PhysicsWorld& w, engine::EdgeCollider2D::SolidSide side, int segments) {
     engine::Object& o = w.Make("Ground", {0, 0});
     auto& edge = o.Add<engine::EdgeCollider2D>();
-    edge.points.clear();
-    for (int i = 0; i <= segments; ++i) edge.points.push_back({-10 + 20.0f * i / segments, 0});
+    edge.points.Edit().clear();
+    for (int i = 0; i <= segments; ++i) edge.points.Edit().push_back({-10 + 20.0f * i / segments, 0});
     edge.solidSide = side;
     return o;
 }

@@ -47,7 +47,7 @@ RideResult Ride(int stage, float seconds, uint64_t seed) {
             if (!s) continue;
             for (engine::Object* c : s->object().children()) {
                 if (c->name().rfind("Pit", 0) != 0) continue;
-                const float w = c->Get<engine::BoxCollider2D>()->size.x;
+                const float w = c->Get<engine::BoxCollider2D>()->size->x;
                 const float start = c->transform().position().x - w / 2;
                 if (start - x > boostFrom && start - x < boostTo + w) pitAhead = true;
             }
