@@ -75,7 +75,7 @@ bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderSha
 
 void EdgeCollider2D::AppendShapeKey(std::vector<float>& key) const {
     key.push_back(static_cast<float>(points.size()));
-    // Checked every step: a bulk copy, as tracks have hundreds of points.
+    // A bulk copy, as tracks have hundreds of points.
     static_assert(sizeof(Vec2) == 2 * sizeof(float));
     if (!points.empty()) {
         const float* first = &points.front().x;

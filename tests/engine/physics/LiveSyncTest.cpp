@@ -24,6 +24,11 @@ using engine::Object;
 
 std::string F(float v) { return fmt::format("{:.5f}", v); }
 std::string P(const b2Vec2& v) { return F(v.x) + "," + F(v.y); }
+std::string Points(const b2Body& b, const b2Vec2* v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " " + P(b.GetWorldPoint(v[i]));
+    return s;
+}
 
 // Every fixture and joint of the world, in world space, sorted (creation order is not what is compared).
 std::vector<std::string> Describe(b2World& world) {
@@ -42,8 +47,7 @@ std::vector<std::string> Describe(b2World& world) {
                 }
                 case b2Shape::e_polygon: {
                     const auto* p = static_cast<const b2PolygonShape*>(shape);
-                    s += " polygon";
-                    for (int i = 0; i < p->m_count; ++i) s += " " + P(b->GetWorldPoint(p->m_vertices[i]));
+                    s += " polygon" + Points(*b, p->m_vertices, p->m_count);
                     break;
                 }
                 case b2Shape::e_edge: {
@@ -53,8 +57,7 @@ std::vector<std::string> Describe(b2World& world) {
                 }
                 case b2Shape::e_chain: {
                     const auto* c = static_cast<const b2ChainShape*>(shape);
-                    s += " chain";
-                    for (int i = 0; i < c->m_count; ++i) s += " " + P(b->GetWorldPoint(c->m_vertices[i]));
+                    s += " chain" + Points(*b, c->m_vertices, c->m_count);
                     break;
                 }
                 default: s += " other"; break;
