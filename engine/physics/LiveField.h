@@ -7,7 +7,8 @@
 //     const Vec2 o = collider.offset;        // reads convert to the value
 //
 // The value is the first member, so the data loader and the animator, which write described fields
-// through their address, see a plain T; they call FieldType::written afterwards.
+// through their address, see a plain T. The animator then calls FieldType::written; the loader writes
+// before the component joins the physics, which reads every field when it does.
 
 #include <cstddef>
 #include <utility>
@@ -52,7 +53,8 @@ public:
     decltype(auto) front() const requires requires(const T& v) { v.front(); } { return value_.front(); }
     decltype(auto) back() const requires requires(const T& v) { v.back(); } { return value_.back(); }
 
-    /// The value for changing in place; counts as a write.
+    /// The value for changing in place; counts as a write. Keep the reference for the change at hand
+    /// only: a later write through it would go unnoticed once the physics has read the field.
     T& Edit() {
         owner_->changed = true;
         return value_;
