@@ -38,14 +38,15 @@ void Physics2D::Impl::Sync() {
     // Transforms are looked at only when a watched one changed or the hierarchy did; fields only when
     // written. Everything else stands as it was after the last step.
     const uint64_t structure = engine ? engine->structureVersion() : 0;
-    const bool moved = movedMeanwhile || Transform::watchedChanges() != watchedSeen || structure != structureSeen;
+    const bool regrouped = structure != structureSeen;  // parents changed: chains are walked again
+    const bool moved = movedMeanwhile || Transform::watchedChanges() != watchedSeen || regrouped;
     structureSeen = structure;
     movedMeanwhile = false;
-    if (moved || attachAll) anyNested = false;
-    for (auto& r : bodies) SyncBody(*r, moved || attachAll);
     const bool attachEvery = attachAll;
+    if (regrouped || attachEvery) anyNested = false;
+    for (auto& r : bodies) SyncBody(*r, moved || attachEvery, regrouped || attachEvery);
     for (auto& c : colliders)
-        if (moved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, moved);
+        if (moved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, moved, regrouped);
     attachAll = false;
     for (auto& r : bodies)
         if (r->massDirty) {
@@ -140,9 +141,9 @@ void Physics2D::Impl::Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot) 
     r.angleWritten = r.prevAngle = r.currAngle = a;
 }
 
-void Physics2D::Impl::SyncBody(BodyRecord& r, bool moved) {
+void Physics2D::Impl::SyncBody(BodyRecord& r, bool moved, bool regrouped) {
     Rigidbody2D& rb = *r.rb;
-    if (moved) {
+    if (regrouped) {
         WatchChain(rb.object());
         r.nested = false;
         for (const Object* o = rb.object().parent(); o && !r.nested; o = o->parent()) r.nested = BodyOf(*o) != nullptr;

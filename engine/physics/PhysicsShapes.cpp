@@ -180,13 +180,13 @@ void Physics2D::Impl::CreateFixture(ColliderRecord& c, const ColliderShape& s, b
     }
 }
 
-void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved) {
+void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved, bool regrouped) {
     Collider2D& col = *c.collider;
     Object& obj = col.object();
     const bool fieldsChanged = col.fieldsChanged_.changed;
     col.fieldsChanged_.changed = false;
     bool mapChanged = false;  // toBody made anew (perhaps the same)
-    if (attachAll || c.attachDirty || (moved && ChainChanged(c))) {
+    if (attachAll || c.attachDirty || (regrouped && ChainChanged(c))) {
         BodyRecord* want = FindBody(col);
         const bool same = c.attached && !c.attachDirty && (want ? c.attached == want : c.own != nullptr);
         if (!same) {

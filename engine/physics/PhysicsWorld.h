@@ -197,7 +197,7 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     static void WriteBodyPose(BodyRecord& r);
     void CreateBody(BodyRecord& r);
     void Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot);
-    void SyncBody(BodyRecord& r, bool moved);
+    void SyncBody(BodyRecord& r, bool moved, bool regrouped);
     void ApplyMass(BodyRecord& r);
     static void ApplyForces(BodyRecord& r);
     BodyRecord* BodyOf(const Object& o) const;
@@ -210,7 +210,7 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     void DestroyFixtures(ColliderRecord& c);
     void Detach(ColliderRecord& c);
     void CreateFixture(ColliderRecord& c, const ColliderShape& s, b2FixtureDef& fd, b2Body* body);
-    void SyncCollider(ColliderRecord& c, bool moved);
+    void SyncCollider(ColliderRecord& c, bool moved, bool regrouped);
 
     // --- After a step (PhysicsBodies.cpp, PhysicsContacts.cpp) ------------------------------------------
 
