@@ -42,8 +42,11 @@ void LevelManager::Awake() {
     levelName = engine().activeSceneName();
     if (!ParseLevelIndex(levelName, levelIndex)) {
         levelIndex = 0;
-        engine::Log::Error("{}: LevelManager cannot read a level number from the scene name \"{}\" (expected \"Level\" and a number)",
-                           object().Path(), levelName);
+        // Only a name that looks like a shipped level is a fault; a player's own level or a practice
+        // ground has no number by design.
+        if (levelName.starts_with("Level"))
+            engine::Log::Error("{}: LevelManager cannot read a level number from the scene name \"{}\" (expected \"Level\" and a number)",
+                               object().Path(), levelName);
     }
 }
 

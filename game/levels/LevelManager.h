@@ -53,7 +53,8 @@ public:
     /// decimal integer. False when that is not a whole number.
     static bool ParseLevelIndex(std::string_view sceneName, int& index);
 
-    /// Publishes itself (also as the CurrentRun) and reads the level number from the scene name.
+    /// Publishes itself (also as the CurrentRun) and reads the level number from the scene name (0 when
+    /// it has none; logged only for a "Level..." name).
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -7,6 +7,7 @@
 #include "game/scenery/DestroySelfAfter.h"
 #include "game/scenery/DestroySelfChance.h"
 #include "game/scenery/DynamicFogChanger.h"
+#include "game/scenery/FitToParentWidth.h"
 #include "game/scenery/FollowUV.h"
 #include "game/scenery/InitialPositionOffset.h"
 #include "game/scenery/ParallaxLayer.h"
@@ -33,6 +34,7 @@ void RegisterSceneryComponents(engine::ComponentRegistry& r) {
     r.Register<InitialPositionOffset>("InitialPositionOffset");
     r.Register<ParallaxLayer>("ParallaxLayer");
     r.Register<RainStreaks>("RainStreaks");
+    r.Register<FitToParentWidth>("FitToParentWidth");
 }
 
 }  // namespace game

@@ -52,6 +52,14 @@ TEST_F(LevelClockTest, AnUnreadableSceneNameIsLoggedAndTheClockStillRuns) {
     EXPECT_NEAR(Level().CurrentTime, 0.2f, 1e-4f);
 }
 
+TEST_F(LevelClockTest, ALevelOfNoNumberByDesignIsNotAFault) {
+    Load("Practice");  // as a player's own level or a practice ground is named
+    EXPECT_EQ(Level().levelIndex, 0);
+    EXPECT_FALSE(world->Logged("cannot read a level number"));
+    Frames(10);
+    EXPECT_NEAR(Level().CurrentTime, 0.2f, 1e-4f);
+}
+
 TEST_F(LevelClockTest, StandsStillWhilePausedAndWhileTheRiderIsDead) {
     Load("Level3");
     Frames(50);
