@@ -6,7 +6,7 @@
 
 namespace engine {
 
-bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+bool BoxCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     const Vec2 size = this->size, offset = this->offset;
     if (!(size.x > 0 && size.y > 0)) {
@@ -14,12 +14,10 @@ bool BoxCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShap
         return false;
     }
     const Vec2 h = size * 0.5f;
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Polygon;
-    s.points = {toBody.Apply(offset + Vec2(-h.x, -h.y)), toBody.Apply(offset + Vec2(h.x, -h.y)),
-                toBody.Apply(offset + Vec2(h.x, h.y)), toBody.Apply(offset + Vec2(-h.x, h.y))};
+    ColliderShape& s = out.Add(ColliderShape::Kind::Polygon);
+    s.points.assign({toBody.Apply(offset + Vec2(-h.x, -h.y)), toBody.Apply(offset + Vec2(h.x, -h.y)),
+                     toBody.Apply(offset + Vec2(h.x, h.y)), toBody.Apply(offset + Vec2(-h.x, h.y))});
     if (SignedArea2(s.points) < 0) std::swap(s.points[1], s.points[3]);  // a mirror reverses the winding
-    out.push_back(std::move(s));
     return WithinReach(out, first, error);
 }
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     const Vec2 size = this->size, offset = this->offset;
     if (!(size.x > 0 && size.y > 0)) {
@@ -30,21 +30,17 @@ bool CapsuleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
     const Vec2 side = vertical ? Vec2(1, 0) : Vec2(0, 1);
 
     for (float sign : {-1.0f, 1.0f}) {
-        ColliderShape end;
-        end.kind = ColliderShape::Kind::Circle;
-        end.points = {rigid.Apply(centre + axis * (half * sign))};
+        ColliderShape& end = out.Add(ColliderShape::Kind::Circle);
+        end.points.push_back(rigid.Apply(centre + axis * (half * sign)));
         end.radius = r;
-        out.push_back(std::move(end));
         if (half <= 0) break;  // as wide as long: one circle
     }
     if (half > 0) {
-        ColliderShape body;
-        body.kind = ColliderShape::Kind::Polygon;
+        ColliderShape& body = out.Add(ColliderShape::Kind::Polygon);
         const Vec2 a = axis * half, b = side * r;
-        body.points = {rigid.Apply(centre - a - b), rigid.Apply(centre - a + b), rigid.Apply(centre + a + b),
-                       rigid.Apply(centre + a - b)};
+        body.points.assign({rigid.Apply(centre - a - b), rigid.Apply(centre - a + b), rigid.Apply(centre + a + b),
+                            rigid.Apply(centre + a - b)});
         if (SignedArea2(body.points) < 0) std::swap(body.points[1], body.points[3]);
-        out.push_back(std::move(body));
     }
     return WithinReach(out, first, error);
 }

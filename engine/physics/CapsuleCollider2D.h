@@ -16,7 +16,8 @@ public:
     Live<Direction> direction{fieldsChanged_, Direction::Vertical};
 
     /// See Collider2D.
-    bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const override;
+    using Collider2D::BuildShapes;
+    bool BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const override;
     void AppendShapeKey(std::vector<float>& key) const override;
     /// The data fields: isTrigger, offset, friction, bounciness and the ones above.
     static void Describe(Schema<CapsuleCollider2D>& s);

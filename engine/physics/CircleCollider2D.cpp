@@ -4,17 +4,15 @@
 
 namespace engine {
 
-bool CircleCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+bool CircleCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     if (!(radius > 0)) {
         error = fmt::format("radius must be positive, got {}", radius.get());
         return false;
     }
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Circle;
-    s.points = {toBody.Apply(offset.get())};
+    ColliderShape& s = out.Add(ColliderShape::Kind::Circle);
+    s.points.push_back(toBody.Apply(offset.get()));
     s.radius = radius * toBody.MaxScale();
-    out.push_back(std::move(s));
     return WithinReach(out, first, error);
 }
 

@@ -22,7 +22,24 @@ Affine2D operator*(const Affine2D& a, const Affine2D& b) {
     return r;
 }
 
-bool Collider2D::WithinReach(const std::vector<ColliderShape>& shapes, size_t first, std::string& error) {
+ColliderShape& ShapeList::Add(ColliderShape::Kind kind) {
+    if (count_ == shapes_.size()) shapes_.emplace_back();
+    ColliderShape& s = shapes_[count_++];
+    s.kind = kind;
+    s.points.clear();
+    s.radius = 0;
+    s.loop = false;
+    return s;
+}
+
+bool Collider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+    ShapeList list;
+    const bool ok = BuildShapes(toBody, list, error);
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(std::move(list[i]));
+    return ok;
+}
+
+bool Collider2D::WithinReach(const ShapeList& shapes, size_t first, std::string& error) {
     for (size_t i = first; i < shapes.size(); ++i) {
         const ColliderShape& s = shapes[i];
         bool inside = std::abs(s.radius) <= kMaxReach;  // false for NaN too

@@ -52,6 +52,26 @@ struct ColliderShape {
     bool loop = false;
 };
 
+/// The shapes colliders build. Emptying keeps the shapes and their point lists, so building a collider
+/// again needs no heap blocks once the list has held as many points.
+class ShapeList {
+public:
+    /// A shape of `kind` at the end, with no points, radius 0 and no loop (references to earlier
+    /// shapes may move).
+    ColliderShape& Add(ColliderShape::Kind kind);
+    void Clear() { count_ = 0; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    ColliderShape& operator[](size_t i) { return shapes_[i]; }
+    const ColliderShape& operator[](size_t i) const { return shapes_[i]; }
+    const ColliderShape* begin() const { return shapes_.data(); }
+    const ColliderShape* end() const { return shapes_.data() + count_; }
+
+private:
+    std::vector<ColliderShape> shapes_;
+    size_t count_ = 0;
+};
+
 class Collider2D : public Component {
 protected:
     // Set by any write to the fields below (and those of the subclasses); cleared by the physics.
@@ -72,7 +92,9 @@ public:
 
     /// Appends this collider's geometry mapped by `toBody`. Returns false with `error` filled when the
     /// collider's data cannot make a shape (the collider then takes no part in physics).
-    virtual bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const = 0;
+    virtual bool BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const = 0;
+    /// The same into a plain list, for tools and checks that keep the shapes.
+    bool BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const;
     /// Appends every value the geometry depends on, so a change can be noticed.
     virtual void AppendShapeKey(std::vector<float>& key) const = 0;
 
@@ -88,7 +110,7 @@ public:
 protected:
     /// True when the shapes from `first` on lie within kMaxReach of the body (all finite); else
     /// false with `error` saying so. Every BuildShapes ends with it.
-    static bool WithinReach(const std::vector<ColliderShape>& shapes, size_t first, std::string& error);
+    static bool WithinReach(const ShapeList& shapes, size_t first, std::string& error);
     /// True when an outline of `count` points is at most kMaxPoints; else false with `error`.
     static bool PointCountWithinReach(size_t count, std::string& error);
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     if (!PointCountWithinReach(points.size(), error)) return false;
     const size_t needed = loop ? 3 : 2;
@@ -17,12 +17,12 @@ bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderSha
         error = fmt::format("{} needs at least {} points, got {}", loop ? "a loop" : "an edge", needed, points.size());
         return false;
     }
-    std::vector<Vec2> local;
+    ColliderShape& s = out.Add(ColliderShape::Kind::Edges);
+    s.loop = loop;
+    std::vector<Vec2>& local = s.points;  // in local units first, mapped to the body at the end
     local.reserve(points.size());
     for (Vec2 p : points) local.push_back(p + offset.get());
 
-    ColliderShape s;
-    s.loop = loop;
     switch (solidSide) {
         case SolidSide::Both:
             s.kind = ColliderShape::Kind::Edges;
@@ -67,9 +67,7 @@ bool EdgeCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderSha
             break;
         }
     }
-    s.points.reserve(local.size());
-    for (Vec2 p : local) s.points.push_back(toBody.Apply(p));
-    out.push_back(std::move(s));
+    for (Vec2& p : local) p = toBody.Apply(p);
     return WithinReach(out, first, error);
 }
 

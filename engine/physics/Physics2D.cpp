@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -8,6 +9,37 @@
 #include "engine/physics/SpringJoint2D.h"
 
 namespace engine {
+
+// --- Records ------------------------------------------------------------------------------------------
+
+namespace {
+
+// A record as new, with the storage of the lists it had.
+template <class R, class... Lists>
+void ResetKeeping(R& r, Lists R::*... lists) {
+    auto kept = std::make_tuple(std::move(r.*lists)...);
+    r = R();
+    std::apply([&](auto&... list) { ((list.clear()), ...); ((r.*lists = std::move(list)), ...); }, kept);
+}
+
+template <class R>
+std::unique_ptr<R> Reuse(std::vector<std::unique_ptr<R>>& spare) {
+    if (spare.empty()) return std::make_unique<R>();
+    std::unique_ptr<R> r = std::move(spare.back());
+    spare.pop_back();
+    return r;
+}
+
+}  // namespace
+
+void BodyRecord::Reset() { ResetKeeping(*this, &BodyRecord::chain); }
+
+void ColliderRecord::Reset() {
+    ResetKeeping(*this, &ColliderRecord::fixtures, &ColliderRecord::key, &ColliderRecord::chain,
+                 &ColliderRecord::chainVersions, &ColliderRecord::worldVersions);
+}
+
+void JointRecord::Reset() { ResetKeeping(*this, &JointRecord::key); }
 
 // --- The world ----------------------------------------------------------------------------------------
 
@@ -57,7 +89,7 @@ void Physics2D::OnRender(Engine& engine) {
         if (tr.position() != r.positionSeen || tr.rotation() != r.rotationSeen) continue;  // moved by code: teleports next step
         const b2Vec2 p = r.prevPos + alpha * (r.currPos - r.prevPos);
         const float a = r.prevAngle + alpha * (r.currAngle - r.prevAngle);
-        Impl::WritePose(r, p, WithZAngle(r.rotationSeen, a));
+        impl_->WritePose(r, p, WithZAngle(r.rotationSeen, a));
         r.showingInterpolated = true;
     }
     impl_->EndOwnWrites();
@@ -72,12 +104,13 @@ void Physics2D::OnSceneUnloaded(Engine&) {
 
 void Physics2D::Add(Rigidbody2D& rb) {
     if (rb.record_) return;
-    auto r = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> r = Reuse(impl_->spareBodies);
     r->rb = &rb;
     rb.record_ = r.get();
     impl_->engine = &rb.engine();
     impl_->bodies.push_back(std::move(r));
     impl_->attachAll = true;
+    impl_->watchListDirty = true;
 }
 
 void Physics2D::Remove(Rigidbody2D& rb) {
@@ -86,12 +119,13 @@ void Physics2D::Remove(Rigidbody2D& rb) {
 
 void Physics2D::Add(Collider2D& c) {
     if (c.record_) return;
-    auto r = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> r = Reuse(impl_->spareColliders);
     r->collider = &c;
     r->id = impl_->nextColliderId++;
     c.record_ = r.get();
     impl_->engine = &c.engine();
     impl_->colliders.push_back(std::move(r));
+    impl_->watchListDirty = true;
 }
 
 void Physics2D::Remove(Collider2D& c) {
@@ -100,7 +134,7 @@ void Physics2D::Remove(Collider2D& c) {
 
 void Physics2D::Add(SpringJoint2D& j) {
     if (j.record_) return;
-    auto r = std::make_unique<JointRecord>();
+    std::unique_ptr<JointRecord> r = Reuse(impl_->spareJoints);
     r->spring = &j;
     j.record_ = r.get();
     impl_->engine = &j.engine();
@@ -114,7 +148,10 @@ void Physics2D::Remove(SpringJoint2D& j) {
     impl_->DestroyJoint(*r);
     j.record_ = nullptr;
     auto& list = impl_->joints;
-    list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == r; }));
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == r; });
+    r->Reset();
+    impl_->spareJoints.push_back(std::move(*it));
+    list.erase(it);
 }
 
 Vec2 Physics2D::BodyPosition(const Rigidbody2D& rb) const {

@@ -35,36 +35,94 @@ b2BodyType ToB2(Rigidbody2D::BodyType t) {
 // --- Set-up before a step -----------------------------------------------------------------------------
 
 void Physics2D::Impl::Sync() {
-    // Transforms are looked at only when a watched one changed or the hierarchy did; fields only when
-    // written. Everything else stands as it was after the last step.
+    // Transforms are looked at only when a watched one changed or the hierarchy did, and then only
+    // those of the records below the changed ones; fields only when written. Everything else stands
+    // as it was after the last step.
     const uint64_t structure = engine ? engine->structureVersion() : 0;
     const bool regrouped = structure != structureSeen;  // parents changed: chains are walked again
     const bool moved = movedMeanwhile || Transform::watchedChanges() != watchedSeen || regrouped;
     structureSeen = structure;
     movedMeanwhile = false;
     const bool attachEvery = attachAll;
+    // Every record is compared when the hierarchy or the set of records changed, or after any move
+    // when bodies nest; otherwise the watch list tells which hang from moved transforms.
+    const bool everything = regrouped || attachEvery || watchListDirty || anyNested;
+    if (!everything && moved) MarkMoved();
     if (regrouped || attachEvery) anyNested = false;
-    for (auto& r : bodies) SyncBody(*r, moved || attachEvery, regrouped || attachEvery);
-    for (auto& c : colliders)
-        if (moved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, moved, regrouped);
+    for (auto& r : bodies) SyncBody(*r, everything ? moved || attachEvery : r->recheck, regrouped || attachEvery);
+    for (auto& c : colliders) {
+        const bool cMoved = everything ? moved : c->recheck;
+        c->recheck = false;
+        if (cMoved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, cMoved, regrouped);
+    }
     attachAll = false;
     for (auto& r : bodies)
         if (r->massDirty) {
             ApplyMass(*r);
             jointsDirty = true;  // joints are tuned to the masses
         }
-    if (moved || attachEvery || jointsDirty) {
+    if ((everything && moved) || attachEvery || jointsDirty) {
         for (auto& j : joints) SyncJoint(*j);
         jointsDirty = false;
     } else {
+        // A joint reads its fields, the two masses (jointsDirty) and its bodies' objects' scales.
+        auto moves = [](const BodyRecord* r) { return r && r->recheck; };
         for (auto& j : joints)
-            if (j->spring->fieldsChanged_.changed) SyncJoint(*j);
+            if (j->spring->fieldsChanged_.changed || moves(j->recordA) || moves(j->recordB)) SyncJoint(*j);
     }
     EndOwnWrites();
     for (auto& r : bodies) {
         ApplyForces(*r);
         r->prevPos = r->body->GetPosition();
         r->prevAngle = r->body->GetAngle();
+        r->recheck = false;
+    }
+    if (watchListDirty)
+        MakeWatchList();
+    else if (everything && moved)
+        SeeWatched();
+}
+
+void Physics2D::Impl::MakeWatchList() {
+    watchLinks.clear();
+    uint32_t order = 0;
+    for (auto& r : bodies) {
+        const Object& o = r->rb->object();
+        RecordAncestors(o, r->chain);
+        r->watchSlot = 0;
+        for (const Object* x = &o; x; x = x->parent())
+            watchLinks.push_back({&x->transform(), order++, {r.get(), nullptr}, x == &o});
+    }
+    for (auto& c : colliders)
+        for (const Object* x = &c->collider->object(); x; x = x->parent())
+            watchLinks.push_back({&x->transform(), order++, {nullptr, c.get()}, false});
+    std::sort(watchLinks.begin(), watchLinks.end(), [](const WatchLink& a, const WatchLink& b) {
+        if (a.transform != b.transform) return std::less<const Transform*>()(a.transform, b.transform);
+        return a.order < b.order;
+    });
+    watched.clear();
+    watchDependents.clear();
+    for (const WatchLink& l : watchLinks) {
+        if (watched.empty() || watched.back().transform != l.transform)
+            watched.push_back({l.transform, l.transform->version(), static_cast<uint32_t>(watchDependents.size()), 0});
+        watchDependents.push_back(l.dependent);
+        ++watched.back().dependentCount;
+        if (l.ownBody) l.dependent.body->watchSlot = static_cast<uint32_t>(watched.size());
+    }
+    watchListDirty = false;
+}
+
+void Physics2D::Impl::SeeWatched() {
+    for (WatchedTransform& w : watched) w.seen = w.transform->version();
+}
+
+void Physics2D::Impl::MarkMoved() {
+    for (WatchedTransform& w : watched) {
+        const uint32_t v = w.transform->version();
+        if (v == w.seen) continue;
+        w.seen = v;
+        const WatchDependent* d = watchDependents.data() + w.firstDependent;
+        for (uint32_t i = 0; i < w.dependentCount; ++i, ++d) (d->body ? d->body->recheck : d->collider->recheck) = true;
     }
 }
 
@@ -87,9 +145,15 @@ void Physics2D::Impl::WakeTouching(b2Body* body) {
 
 void Physics2D::Impl::WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation) {
     Transform& t = r.rb->transform();
+    const uint32_t before = t.version();
     t.SetPositionAndRotation(Vec3(p.x, p.y, r.positionSeen.z), rotation);
     r.positionSeen = t.position();
     r.rotationSeen = t.rotation();
+    // The physics' own write is no move to compare next step, unless someone else's came first.
+    if (r.watchSlot && !watchListDirty) {
+        WatchedTransform& w = watched[r.watchSlot - 1];
+        if (w.transform == &t && w.seen == before) w.seen = t.version();
+    }
 }
 
 void Physics2D::Impl::WriteBodyPose(BodyRecord& r) {
@@ -145,6 +209,7 @@ void Physics2D::Impl::SyncBody(BodyRecord& r, bool moved, bool regrouped) {
     Rigidbody2D& rb = *r.rb;
     if (regrouped) {
         WatchChain(rb.object());
+        if (AncestorsChanged(rb.object(), r.chain)) watchListDirty = true;
         r.nested = false;
         for (const Object* o = rb.object().parent(); o && !r.nested; o = o->parent()) r.nested = BodyOf(*o) != nullptr;
         anyNested = anyNested || r.nested;
@@ -282,6 +347,8 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     SpringJoint2D& s = *j.spring;
     s.fieldsChanged_.changed = false;  // all read below (the distance written below is its own)
     BodyRecord* a = BodyOf(s.object());
+    j.recordA = a;
+    j.recordB = nullptr;
     if (!a || !a->body) {
         if (!j.reported) Log::Error("{} › SpringJoint2D: needs an enabled Rigidbody2D on the same object", s.object().Path());
         j.reported = true;
@@ -292,6 +359,7 @@ void Physics2D::Impl::SyncJoint(JointRecord& j) {
     BodyRecord* b = nullptr;
     if (Rigidbody2D* other = s.connectedBody->Get()) {
         b = other->record_;
+        j.recordB = b;
         if (!b || !b->body || b == a) {  // the other body is switched off (or is this one): no joint
             DestroyJoint(j);
             return;
@@ -386,8 +454,11 @@ void Physics2D::Impl::RemoveBody(BodyRecord& r) {
     --rebuilding;
     r.rb->record_ = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &r; });
+    r.Reset();
+    spareBodies.push_back(std::move(*it));
     bodies.erase(it);
     attachAll = true;
+    watchListDirty = true;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // changes become events, delivered to the components on both sides.
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision.h"
@@ -42,10 +43,11 @@ void Call(PendingEvent& e, Collider2D& self, const std::vector<Ref<Component>>& 
         col.thisRigidbody = e.selfBody.Get();
         col.otherRigidbody = e.otherBody.Get();
         col.otherRoot = &other.object().Root();
-        col.contacts = std::move(e.contacts);
+        col.contacts.swap(e.contacts);  // lent, and given back with its storage
         col.relativeVelocity = e.relativeVelocity;
         for (auto& r : receivers)
             if (Component* c = r.Get(); c && c->isActiveAndEnabled()) c->OnCollisionEnter(col);
+        e.contacts.swap(col.contacts);
         return;
     }
     for (auto& r : receivers) {
@@ -63,28 +65,109 @@ void Call(PendingEvent& e, Collider2D& self, const std::vector<Ref<Component>>& 
             if (Component* c = r.Get(); c && c->isActiveAndEnabled()) c->OnTriggerExit(other);
 }
 
+constexpr size_t kPointsPerPair = 8;       // room for the points of a few pieces touching at once
+constexpr size_t kReceiversReserved = 32;  // components of both objects of a side
+
 }  // namespace
+
+// --- Storage kept for reuse ---------------------------------------------------------------------------
+
+void Pair::Reset() {
+    std::vector<ContactPoint2D> kept = std::move(points);
+    *this = Pair();
+    kept.clear();
+    points = std::move(kept);
+}
+
+Pair* PairTable::Find(uint64_t key) const {
+    if (count_ == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        if (slots_[i].key == key) return slots_[i].pair;
+        if (slots_[i].key == 0) return nullptr;
+    }
+}
+
+void PairTable::Insert(uint64_t key, Pair* pair) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = Home(key);
+    while (slots_[i].key != 0) i = (i + 1) & mask;
+    slots_[i] = {key, pair};
+    ++count_;
+}
+
+void PairTable::Erase(uint64_t key) {
+    if (count_ == 0) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = Home(key);
+    while (slots_[i].key != key) {
+        if (slots_[i].key == 0) return;
+        i = (i + 1) & mask;
+    }
+    // Close the gap: later entries of the same run move back unless that would put them before
+    // their home slot.
+    for (size_t j = (i + 1) & mask; slots_[j].key != 0; j = (j + 1) & mask) {
+        const size_t home = Home(slots_[j].key);
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        slots_[i] = slots_[j];
+        i = j;
+    }
+    slots_[i] = {};
+    --count_;
+}
+
+void PairTable::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const size_t size = old.empty() ? 64 : 2 * old.size();
+    slots_.assign(size, Slot{});
+    shift_ = 64 - std::countr_zero(size);
+    count_ = 0;
+    for (const Slot& s : old)
+        if (s.key != 0) Insert(s.key, s.pair);
+}
+
+void PendingEvent::Clear() {
+    std::vector<ContactPoint2D> kept = std::move(contacts);
+    *this = PendingEvent();
+    kept.clear();
+    contacts = std::move(kept);
+}
+
+PendingEvent& EventList::Add() {
+    if (count_ == items_.size()) items_.emplace_back();
+    return items_[count_++];
+}
+
+void EventList::Clear() {
+    for (size_t i = 0; i < count_; ++i) items_[i].Clear();
+    count_ = 0;
+}
 
 // --- Box2D callbacks: record only ---------------------------------------------------------------------
 
 Pair& Physics2D::Impl::PairOf(ColliderRecord* a, ColliderRecord* b) {
     const uint64_t k = PairKey(a, b);
-    auto it = pairIndex.find(k);
-    if (it != pairIndex.end()) return *it->second;
-    auto p = std::make_unique<Pair>();
+    if (Pair* found = pairIndex.Find(k)) return *found;
+    std::unique_ptr<Pair> p;
+    if (sparePairs.empty()) {
+        p = std::make_unique<Pair>();
+        p->points.reserve(kPointsPerPair);
+    } else {
+        p = std::move(sparePairs.back());
+        sparePairs.pop_back();
+    }
     p->a = a;
     p->b = b;
     p->key = k;
     Pair& ref = *p;
-    pairIndex.emplace(k, p.get());
+    pairIndex.Insert(k, p.get());
     pairs.push_back(std::move(p));
     return ref;
 }
 
-Pair* Physics2D::Impl::FindPair(uint64_t k) {
-    auto it = pairIndex.find(k);
-    return it == pairIndex.end() ? nullptr : it->second;
-}
+Pair* Physics2D::Impl::FindPair(uint64_t k) { return pairIndex.Find(k); }
 
 void Physics2D::Impl::BeginContact(b2Contact* c) {
     ColliderRecord* ra = RecordOf(c->GetFixtureA());
@@ -166,7 +249,7 @@ void Physics2D::Impl::MakeEvent(PendingEvent& e, EventKind kind, const Pair& p, 
 }
 
 void Physics2D::Impl::CollectEvents() {
-    events.clear();
+    events.Clear();
     for (auto& pp : pairs) {
         Pair& p = *pp;
         if (p.suspended) {  // rebuilt but not touching any more
@@ -176,24 +259,24 @@ void Physics2D::Impl::CollectEvents() {
         const bool touching = p.count > 0;
         if (p.owedExit) {
             for (int side = 0; side < 2; ++side)
-                if (p.inside[side]) MakeEvent(events.emplace_back(), EventKind::TriggerExit, p, side), p.inside[side] = false;
+                if (p.inside[side]) MakeEvent(events.Add(), EventKind::TriggerExit, p, side), p.inside[side] = false;
             p.owedExit = false;
         }
         if (p.trigger) {
             if (p.wasTouching && ((p.ended && (!p.begun || p.endedBeforeBegin)) || !touching)) {
                 for (int side = 0; side < 2; ++side)
-                    if (p.inside[side]) MakeEvent(events.emplace_back(), EventKind::TriggerExit, p, side), p.inside[side] = false;
+                    if (p.inside[side]) MakeEvent(events.Add(), EventKind::TriggerExit, p, side), p.inside[side] = false;
             }
             if (p.begun && (!p.wasTouching || p.endedBeforeBegin)) {
                 for (int side = 0; side < 2; ++side) {
-                    MakeEvent(events.emplace_back(), EventKind::TriggerEnter, p, side);
+                    MakeEvent(events.Add(), EventKind::TriggerEnter, p, side);
                     events.back().alsoExit = !touching;
                 }
             } else if (touching && p.wasTouching) {
-                for (int side = 0; side < 2; ++side) MakeEvent(events.emplace_back(), EventKind::TriggerStay, p, side);
+                for (int side = 0; side < 2; ++side) MakeEvent(events.Add(), EventKind::TriggerStay, p, side);
             }
         } else if (p.begun) {
-            for (int side = 0; side < 2; ++side) MakeEvent(events.emplace_back(), EventKind::CollisionEnter, p, side);
+            for (int side = 0; side < 2; ++side) MakeEvent(events.Add(), EventKind::CollisionEnter, p, side);
         }
         p.wasTouching = touching;
         p.begun = p.ended = p.endedBeforeBegin = false;
@@ -201,12 +284,20 @@ void Physics2D::Impl::CollectEvents() {
 }
 
 void Physics2D::Impl::DropQuietPairs() {
-    auto keep = [&](const std::unique_ptr<Pair>& p) {
-        if (p->count > 0 || p->inside[0] || p->inside[1] || p->owedExit || p->suspended) return true;
-        pairIndex.erase(p->key);
-        return false;
-    };
-    pairs.erase(std::stable_partition(pairs.begin(), pairs.end(), keep), pairs.end());
+    // In place, keeping the order of the pairs that stay (it is the order events are made in).
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        Pair& p = *pairs[i];
+        if (p.count > 0 || p.inside[0] || p.inside[1] || p.owedExit || p.suspended) {
+            if (kept != i) pairs[kept] = std::move(pairs[i]);
+            ++kept;
+            continue;
+        }
+        pairIndex.Erase(p.key);
+        p.Reset();
+        sparePairs.push_back(std::move(pairs[i]));
+    }
+    pairs.resize(kept);
 }
 
 void Physics2D::Impl::Dispatch(PendingEvent& e) {
@@ -221,7 +312,7 @@ void Physics2D::Impl::Dispatch(PendingEvent& e) {
         if (e.kind == EventKind::TriggerStay && !p->inside[e.side]) return;
         if (e.kind == EventKind::TriggerEnter) p->inside[e.side] = !e.alsoExit;
     }
-    if (dispatchDepth == receiverLists.size()) receiverLists.emplace_back();
+    if (dispatchDepth == receiverLists.size()) receiverLists.emplace_back().reserve(kReceiversReserved);
     std::vector<Ref<Component>>& receivers = receiverLists[dispatchDepth];
     receivers.clear();
     CollectReceivers(*self, e.selfBody.Get(), receivers);
@@ -237,7 +328,7 @@ void Physics2D::Impl::Deliver() {
     // the batch is not touched by either.
     batch.swap(events);
     for (auto& e : batch) Dispatch(e);
-    batch.clear();
+    batch.Clear();
     DropQuietPairs();
 }
 
@@ -245,26 +336,39 @@ void Physics2D::Impl::Deliver() {
 
 void Physics2D::Impl::RemoveCollider(ColliderRecord& c) {
     DestroyFixtures(c);
-    std::vector<PendingEvent> exits;
-    for (size_t i = 0; i < pairs.size();) {
+    // Exits may disable further colliders, which remove themselves from within this one's delivery.
+    if (removalDepth == exitLists.size()) exitLists.emplace_back();
+    EventList& exits = exitLists[removalDepth];
+    exits.Clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
         Pair& p = *pairs[i];
         if (p.a != &c && p.b != &c) {
-            ++i;
+            if (kept != i) pairs[kept] = std::move(pairs[i]);
+            ++kept;
             continue;
         }
         for (int side = 0; side < 2; ++side)
             if (p.inside[side]) {
-                MakeEvent(exits.emplace_back(), EventKind::TriggerExit, p, side);
+                MakeEvent(exits.Add(), EventKind::TriggerExit, p, side);
                 exits.back().allowDisabledSelf = true;
             }
-        pairIndex.erase(p.key);
-        pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+        pairIndex.Erase(p.key);
+        p.Reset();
+        sparePairs.push_back(std::move(pairs[i]));
     }
+    pairs.resize(kept);
     if (c.own) world.DestroyBody(c.own->body);
     c.collider->record_ = nullptr;
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == &c; });
-    colliders.erase(it);  // frees c
+    (*it)->Reset();
+    spareColliders.push_back(std::move(*it));
+    colliders.erase(it);
+    watchListDirty = true;
+    ++removalDepth;
     for (auto& e : exits) Dispatch(e);
+    --removalDepth;
+    exits.Clear();
 }
 
 }  // namespace engine

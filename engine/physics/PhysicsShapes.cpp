@@ -38,11 +38,10 @@ const char* ColliderTypeName(const Collider2D& c) {
     return "Collider2D";
 }
 
-// Points closer than Box2D's tolerance merged, so its shape checks never fire.
-std::vector<b2Vec2> Welded(const std::vector<Vec2>& pts, bool loop) {
+// Points closer than Box2D's tolerance merged, so its shape checks never fire; into `out`.
+std::vector<b2Vec2>& Welded(const std::vector<Vec2>& pts, bool loop, std::vector<b2Vec2>& out) {
     const float minDist = 1.5f * b2_linearSlop;
-    std::vector<b2Vec2> out;
-    out.reserve(pts.size());
+    out.clear();
     for (Vec2 p : pts)
         if (out.empty() || b2DistanceSquared(out.back(), ToB2(p)) > minDist * minDist) out.push_back(ToB2(p));
     if (loop)
@@ -81,13 +80,6 @@ bool VersionsChanged(const Object& o, std::vector<uint32_t>& seen) {
     return changed;
 }
 
-// Whether the object has moved to other parents since the collider was attached.
-bool ChainChanged(const ColliderRecord& c) {
-    size_t i = 0;
-    for (const Object* o = c.collider->object().parent(); o; o = o->parent(), ++i)
-        if (i >= c.chain.size() || c.chain[i] != o) return true;
-    return i != c.chain.size();
-}
 
 }  // namespace
 
@@ -122,7 +114,7 @@ void Physics2D::Impl::CreateFixture(ColliderRecord& c, const ColliderShape& s, b
     };
     switch (s.kind) {
         case ColliderShape::Kind::Polygon: {
-            std::vector<b2Vec2> v = Welded(s.points, true);
+            const std::vector<b2Vec2>& v = Welded(s.points, true, welded);
             if (v.size() < 3 || v.size() > b2_maxPolygonVertices || Area2(v) <= 4 * b2_epsilon) {
                 ReportShapeError(*c.collider, "a piece of the shape is too small to collide");
                 return;
@@ -141,7 +133,7 @@ void Physics2D::Impl::CreateFixture(ColliderRecord& c, const ColliderShape& s, b
             break;
         }
         case ColliderShape::Kind::Edges: {
-            std::vector<b2Vec2> v = Welded(s.points, s.loop);
+            const std::vector<b2Vec2>& v = Welded(s.points, s.loop, welded);
             const size_t n = v.size();
             const size_t segments = s.loop && n >= 3 ? n : n - 1;
             if (n < 2) {
@@ -156,7 +148,7 @@ void Physics2D::Impl::CreateFixture(ColliderRecord& c, const ColliderShape& s, b
             break;
         }
         case ColliderShape::Kind::Chain: {
-            std::vector<b2Vec2> v = Welded(s.points, s.loop);
+            const std::vector<b2Vec2>& v = Welded(s.points, s.loop, welded);
             b2ChainShape chain;
             if (s.loop) {
                 if (v.size() < 3) {
@@ -186,9 +178,9 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved, bool regrouped
     const bool fieldsChanged = col.fieldsChanged_.changed;
     col.fieldsChanged_.changed = false;
     bool mapChanged = false;  // toBody made anew (perhaps the same)
-    if (attachAll || c.attachDirty || (regrouped && ChainChanged(c))) {
+    if (attachAll || c.attachDirty || (regrouped && AncestorsChanged(obj, c.chain))) {
         BodyRecord* want = FindBody(col);
-        const bool same = c.attached && !c.attachDirty && (want ? c.attached == want : c.own != nullptr);
+        const bool same = c.attached && !c.attachDirty && (want ? c.attached == want : c.own.has_value());
         if (!same) {
             ++rebuilding;
             Detach(c);
@@ -196,7 +188,7 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved, bool regrouped
             if (want) {
                 c.attached = want;
             } else {
-                c.own = std::make_unique<BodyRecord>();
+                c.own.emplace();
                 const Vec3 pos = obj.transform().position();
                 const Quat rot = obj.transform().rotation();
                 b2BodyDef def;
@@ -207,12 +199,12 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved, bool regrouped
                 c.own->type = Rigidbody2D::BodyType::Static;
                 c.own->positionSeen = pos;
                 c.own->rotationSeen = rot;
-                c.attached = c.own.get();
+                c.attached = &*c.own;
             }
         }
-        c.chain.clear();
-        for (const Object* o = obj.parent(); o; o = o->parent()) c.chain.push_back(o);
+        RecordAncestors(obj, c.chain);
         WatchChain(obj);
+        watchListDirty = true;  // it may hang from other transforms now
         c.attachDirty = false;
         c.chainValid = false;
         c.toBodyValid = false;
@@ -280,7 +272,7 @@ void Physics2D::Impl::SyncCollider(ColliderRecord& c, bool moved, bool regrouped
     c.key = key;
     c.builtAsTrigger = col.isTrigger;
 
-    shapes.clear();
+    shapes.Clear();
     std::string error;
     if (!col.BuildShapes(toBody, shapes, error)) {
         ReportShapeError(col, error);  // reported once; tried again when the data changes

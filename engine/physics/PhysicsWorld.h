@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,10 +50,25 @@ inline Quat WithZAngle(const Quat& current, float radians) {
     return Euler(Vec3(e.x, e.y, radians * kRadToDeg));
 }
 
+// The object's parent, grandparent and so on, into `out` / compared with such a list.
+inline void RecordAncestors(const Object& o, std::vector<const Object*>& out) {
+    out.clear();
+    for (const Object* x = o.parent(); x; x = x->parent()) out.push_back(x);
+}
+inline bool AncestorsChanged(const Object& o, const std::vector<const Object*>& recorded) {
+    size_t i = 0;
+    for (const Object* x = o.parent(); x; x = x->parent(), ++i)
+        if (i >= recorded.size() || recorded[i] != x) return true;
+    return i != recorded.size();
+}
+
 // --- Records kept per component -----------------------------------------------------------------------
 
 struct ColliderRecord;
 struct JointRecord;
+
+// Records of components that left physics are kept for the next ones to come (spawned copies, a
+// rider put back): Reset() makes one as new, keeping the storage of its lists.
 
 struct BodyRecord {
     Rigidbody2D* rb = nullptr;  // nullptr: the static body of one collider without a Rigidbody2D
@@ -76,13 +91,18 @@ struct BodyRecord {
     float prevAngle = 0, currAngle = 0;
     bool showingInterpolated = false;
     bool nested = false;  // another body is above it: the physics' own writes move it too
+    std::vector<const Object*> chain;  // the object's ancestors when the watch list was made
+    uint32_t watchSlot = 0;  // 1 + the index of its own transform in Impl::watched; 0: none
+    bool recheck = false;    // a transform it hangs from changed: its pose is compared this step
+
+    void Reset();
 };
 
 struct ColliderRecord {
     Collider2D* collider = nullptr;
     uint32_t id = 0;
-    BodyRecord* attached = nullptr;    // the body the fixtures are on (own.get() for a static collider)
-    std::unique_ptr<BodyRecord> own;   // the static body of a collider with no Rigidbody2D above it
+    BodyRecord* attached = nullptr;    // the body the fixtures are on (&*own for a static collider)
+    std::optional<BodyRecord> own;     // the static body of a collider with no Rigidbody2D above it
     std::vector<b2Fixture*> fixtures;
     std::vector<float> key;            // what the fixtures were built from
     std::vector<const Object*> chain;  // the object's ancestors when it was attached
@@ -99,6 +119,9 @@ struct ColliderRecord {
     std::vector<uint32_t> worldVersions;
     bool attachDirty = true;
     bool builtAsTrigger = false;
+    bool recheck = false;  // a transform it hangs from changed: its map is compared this step
+
+    void Reset();
 };
 
 struct JointRecord {
@@ -109,6 +132,12 @@ struct JointRecord {
     std::vector<float> key;
     bool distanceConfigured = false;
     bool reported = false;
+    // The records of its two bodies as last set up (valid until a body comes or goes, which sets
+    // every joint up again): a joint is set up again when one of them hangs from a moved transform.
+    BodyRecord* recordA = nullptr;
+    BodyRecord* recordB = nullptr;
+
+    void Reset();
 };
 
 // Contact state of two colliders, summed over their Box2D contacts (pieces, chain segments).
@@ -128,6 +157,30 @@ struct Pair {
     std::vector<ContactPoint2D> points;  // normals point from a to b
     Vec2 relVelAB{0, 0};                 // a's velocity minus b's
     Ref<Rigidbody2D> bodyA, bodyB;
+
+    void Reset();
+};
+
+// Pairs by key, open addressing: erasing keeps the table's storage, so contacts that come and go
+// cost no heap blocks once it has grown to the most pairs met at once. Keys are never 0.
+class PairTable {
+public:
+    Pair* Find(uint64_t key) const;
+    /// `key` must not be in the table yet.
+    void Insert(uint64_t key, Pair* pair);
+    void Erase(uint64_t key);
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        Pair* pair = nullptr;
+    };
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void Grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    int shift_ = 64;
 };
 
 enum class EventKind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
@@ -143,6 +196,43 @@ struct PendingEvent {
     Ref<Rigidbody2D> selfBody, otherBody;
     std::vector<ContactPoint2D> contacts;
     Vec2 relativeVelocity{0, 0};
+
+    /// Lets go of its references and empties it; the contact list keeps its storage.
+    void Clear();
+};
+
+// Events waiting for delivery. Emptying keeps the events themselves, so their contact lists keep
+// their storage from one step to the next.
+class EventList {
+public:
+    /// An empty event at the end (references to earlier ones may move).
+    PendingEvent& Add();
+    void Clear();
+    PendingEvent* begin() { return items_.data(); }
+    PendingEvent* end() { return items_.data() + count_; }
+    PendingEvent& back() { return items_[count_ - 1]; }
+    size_t size() const { return count_; }
+    void swap(EventList& other) {
+        items_.swap(other.items_);
+        std::swap(count_, other.count_);
+    }
+
+private:
+    std::vector<PendingEvent> items_;
+    size_t count_ = 0;
+};
+
+// A transform that bodies and colliders hang from, and the change of it last seen.
+struct WatchedTransform {
+    const Transform* transform = nullptr;
+    uint32_t seen = 0;
+    uint32_t firstDependent = 0, dependentCount = 0;  // in Impl::watchDependents
+};
+
+// One record that hangs from a watched transform (one of the two is set).
+struct WatchDependent {
+    BodyRecord* body = nullptr;
+    ColliderRecord* collider = nullptr;
 };
 
 // --- The world ----------------------------------------------------------------------------------------
@@ -153,8 +243,13 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
-    std::vector<std::unique_ptr<Pair>> pairs;
-    std::unordered_map<uint64_t, Pair*> pairIndex;
+    std::vector<std::unique_ptr<Pair>> pairs;  // in the order they first touched
+    PairTable pairIndex;
+    // Records and pairs no longer in use, ready for reuse.
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders;
+    std::vector<std::unique_ptr<JointRecord>> spareJoints;
+    std::vector<std::unique_ptr<Pair>> sparePairs;
     uint32_t nextColliderId = 1;
     // What tells whether anything a body, collider or joint hangs from was moved or re-parented since
     // the last set-up: the engine's hierarchy version and the count of changes of watched transforms,
@@ -164,15 +259,33 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     uint64_t watchedSeen = 0;
     bool movedMeanwhile = true;
     bool anyNested = false;
+    // Every transform a body or collider hangs from (its object's and its ancestors'), each with the
+    // records below it, so a step compares only the records under transforms that changed. Made anew
+    // whenever the hierarchy or the set of records changed (the pointers are only followed while the
+    // hierarchy stands as it was). With nested bodies every record is compared after any change, as
+    // a body written back carries the bodies below it along.
+    std::vector<WatchedTransform> watched;
+    std::vector<WatchDependent> watchDependents;
+    struct WatchLink {
+        const Transform* transform;
+        uint32_t order;  // keeps the dependents of one transform in record order
+        WatchDependent dependent;
+        bool ownBody;  // the body's own object
+    };
+    std::vector<WatchLink> watchLinks;  // scratch of MakeWatchList
+    bool watchListDirty = true;
     bool jointsDirty = true;  // a joint's inputs other than its own fields changed (masses, bodies)
     uint64_t stepIndex = 0;
     bool attachAll = true;  // a body came or went: every collider looks for its body again
     int rebuilding = 0;     // contacts ending now are only being rebuilt
     std::vector<float> key;
-    std::vector<ColliderShape> shapes;
-    std::vector<PendingEvent> events, batch;
+    ShapeList shapes;
+    std::vector<b2Vec2> welded;  // scratch of CreateFixture
+    EventList events, batch;
     std::deque<std::vector<Ref<Component>>> receiverLists;  // one per nesting level of Dispatch
     size_t dispatchDepth = 0;
+    std::deque<EventList> exitLists;  // one per nesting level of RemoveCollider
+    size_t removalDepth = 0;
 
     Impl();
     ~Impl() override;
@@ -191,10 +304,15 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     void BeginOwnWrites();
     void EndOwnWrites();
     static void WatchChain(Object& o);
+    // The watch list made anew from the records' chains / every entry's change marked as seen.
+    void MakeWatchList();
+    void SeeWatched();
+    // Marks the records below transforms changed since the last step.
+    void MarkMoved();
     static void WakeTouching(b2Body* body);
     // Writes a pose into the transform, keeping z and tilt; remembers what it wrote.
-    static void WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation);
-    static void WriteBodyPose(BodyRecord& r);
+    void WritePose(BodyRecord& r, const b2Vec2& p, const Quat& rotation);
+    void WriteBodyPose(BodyRecord& r);
     void CreateBody(BodyRecord& r);
     void Teleport(BodyRecord& r, const Vec3& pos, const Quat& rot);
     void SyncBody(BodyRecord& r, bool moved, bool regrouped);
@@ -244,7 +362,7 @@ struct PhysicsWorldAccess {
         w.world.Step(dt, physics.velocityIterations, physics.positionIterations);
         w.WriteBack();
         w.CollectEvents();
-        w.events.clear();
+        w.events.Clear();
         w.DropQuietPairs();
     }
 };

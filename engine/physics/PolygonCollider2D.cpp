@@ -10,7 +10,7 @@ namespace {
 constexpr int kMaxPolygonCorners = 8;  // Box2D's limit per convex piece
 }
 
-bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<ColliderShape>& out, std::string& error) const {
+bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     if (!PointCountWithinReach(points.size(), error)) return false;
     std::vector<Vec2> outline;
@@ -18,12 +18,7 @@ bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, std::vector<Collider
     for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset.get()));
     std::vector<std::vector<Vec2>> pieces = DecomposeConvex(outline, kMaxPolygonCorners, error);
     if (pieces.empty()) return false;
-    for (auto& piece : pieces) {
-        ColliderShape s;
-        s.kind = ColliderShape::Kind::Polygon;
-        s.points = std::move(piece);
-        out.push_back(std::move(s));
-    }
+    for (auto& piece : pieces) out.Add(ColliderShape::Kind::Polygon).points.swap(piece);
     return WithinReach(out, first, error);
 }
 
