@@ -22,13 +22,45 @@ void ResetKeeping(R& r, Lists R::*... lists) {
     std::apply([&](auto&... list) { ((list.clear()), ...); ((r.*lists = std::move(list)), ...); }, kept);
 }
 
+// Room in a new record's lists for the depth of common parent chains and keys, so a record reused
+// for another component rarely has to grow them.
+constexpr size_t kChainRoom = 8, kKeyRoom = 32;
+
+template <class R>
+std::unique_ptr<R> NewRecord() {
+    return std::make_unique<R>();
+}
+
+template <>
+std::unique_ptr<BodyRecord> NewRecord() {
+    auto r = std::make_unique<BodyRecord>();
+    r->chain.reserve(kChainRoom);
+    return r;
+}
+
+template <>
+std::unique_ptr<ColliderRecord> NewRecord() {
+    auto c = std::make_unique<ColliderRecord>();
+    c->fixtures.reserve(kChainRoom);
+    c->key.reserve(kKeyRoom);
+    c->chain.reserve(kChainRoom);
+    c->chainVersions.reserve(kChainRoom);
+    c->worldVersions.reserve(kChainRoom);
+    return c;
+}
+
 template <class R>
 std::unique_ptr<R> Reuse(std::vector<std::unique_ptr<R>>& spare) {
-    if (spare.empty()) return std::make_unique<R>();
+    if (spare.empty()) return NewRecord<R>();
     std::unique_ptr<R> r = std::move(spare.back());
     spare.pop_back();
     return r;
 }
+
+// Room for what a level meets at once, made with the world, so play takes nothing from the heap
+// until it meets more: pairs touching at once, events of a step, nested deliveries, and records of
+// components that join during play (spawned copies).
+constexpr size_t kWarmPairs = 64, kWarmEvents = 64, kWarmDepth = 3, kWarmColliders = 16, kWarmBodies = 8;
 
 }  // namespace
 
@@ -49,6 +81,22 @@ Physics2D::Impl::Impl() {
     b2BodyDef def;
     def.type = b2_staticBody;
     ground = world.CreateBody(&def);
+
+    pairs.reserve(2 * kWarmPairs);
+    pairIndex.Reserve(2 * kWarmPairs);
+    sparePairs.reserve(2 * kWarmPairs);
+    for (size_t i = 0; i < kWarmPairs; ++i) sparePairs.push_back(NewPair());
+    events.Reserve(kWarmEvents);
+    batch.Reserve(kWarmEvents);
+    for (size_t i = 0; i < kWarmDepth; ++i) {
+        exitLists.emplace_back().Reserve(kWarmEvents / 4);
+        receiverLists.emplace_back().reserve(kReceiversReserved);
+    }
+    spareBodies.reserve(4 * kWarmBodies);
+    spareColliders.reserve(8 * kWarmColliders);
+    spareJoints.reserve(kWarmBodies);
+    for (size_t i = 0; i < kWarmBodies; ++i) spareBodies.push_back(NewRecord<BodyRecord>());
+    for (size_t i = 0; i < kWarmColliders; ++i) spareColliders.push_back(NewRecord<ColliderRecord>());
 }
 
 Physics2D::Impl::~Impl() {

@@ -302,7 +302,7 @@ void Physics2D::Impl::ApplyForces(BodyRecord& r) {
     if (queue.empty()) return;
     b2Body* b = r.body;
     if (r.simulated && b->GetType() == b2_dynamicBody) {
-        for (const auto& f : queue) {
+        queue.ForEach([&](const Rigidbody2D::QueuedForce& f) {
             const bool impulse = f.mode == Rigidbody2D::ForceMode::Impulse;
             switch (f.kind) {
                 case Rigidbody2D::ForceKind::World:
@@ -327,7 +327,7 @@ void Physics2D::Impl::ApplyForces(BodyRecord& r) {
                         b->ApplyTorque(f.torque, true);
                     break;
             }
-        }
+        });
     }
     queue.clear();
 }

@@ -65,9 +65,6 @@ void Call(PendingEvent& e, Collider2D& self, const std::vector<Ref<Component>>& 
             if (Component* c = r.Get(); c && c->isActiveAndEnabled()) c->OnTriggerExit(other);
 }
 
-constexpr size_t kPointsPerPair = 8;       // room for the points of a few pieces touching at once
-constexpr size_t kReceiversReserved = 32;  // components of both objects of a side
-
 }  // namespace
 
 // --- Storage kept for reuse ---------------------------------------------------------------------------
@@ -118,6 +115,10 @@ void PairTable::Erase(uint64_t key) {
     --count_;
 }
 
+void PairTable::Reserve(size_t n) {
+    while (slots_.size() < 2 * n) Grow();
+}
+
 void PairTable::Grow() {
     std::vector<Slot> old = std::move(slots_);
     const size_t size = old.empty() ? 64 : 2 * old.size();
@@ -136,8 +137,13 @@ void PendingEvent::Clear() {
 }
 
 PendingEvent& EventList::Add() {
-    if (count_ == items_.size()) items_.emplace_back();
+    if (count_ == items_.size()) items_.emplace_back().contacts.reserve(kPointsPerPair);
     return items_[count_++];
+}
+
+void EventList::Reserve(size_t n) {
+    items_.reserve(n);
+    while (items_.size() < n) items_.emplace_back().contacts.reserve(kPointsPerPair);
 }
 
 void EventList::Clear() {
@@ -147,13 +153,18 @@ void EventList::Clear() {
 
 // --- Box2D callbacks: record only ---------------------------------------------------------------------
 
+std::unique_ptr<Pair> Physics2D::Impl::NewPair() {
+    auto p = std::make_unique<Pair>();
+    p->points.reserve(kPointsPerPair);
+    return p;
+}
+
 Pair& Physics2D::Impl::PairOf(ColliderRecord* a, ColliderRecord* b) {
     const uint64_t k = PairKey(a, b);
     if (Pair* found = pairIndex.Find(k)) return *found;
     std::unique_ptr<Pair> p;
     if (sparePairs.empty()) {
-        p = std::make_unique<Pair>();
-        p->points.reserve(kPointsPerPair);
+        p = NewPair();
     } else {
         p = std::move(sparePairs.back());
         sparePairs.pop_back();

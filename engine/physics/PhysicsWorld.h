@@ -169,6 +169,8 @@ public:
     /// `key` must not be in the table yet.
     void Insert(uint64_t key, Pair* pair);
     void Erase(uint64_t key);
+    /// Room for `n` pairs without growing.
+    void Reserve(size_t n);
     size_t size() const { return count_; }
 
 private:
@@ -208,6 +210,8 @@ public:
     /// An empty event at the end (references to earlier ones may move).
     PendingEvent& Add();
     void Clear();
+    /// Room for `n` events (and their contact points) without growing.
+    void Reserve(size_t n);
     PendingEvent* begin() { return items_.data(); }
     PendingEvent* end() { return items_.data() + count_; }
     PendingEvent& back() { return items_[count_ - 1]; }
@@ -236,6 +240,9 @@ struct WatchDependent {
 };
 
 // --- The world ----------------------------------------------------------------------------------------
+
+inline constexpr size_t kPointsPerPair = 8;       // room for the points of a few pieces touching at once
+inline constexpr size_t kReceiversReserved = 32;  // components of both objects of a side
 
 struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     b2World world{b2Vec2(0, -9.81f)};
@@ -337,6 +344,7 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
 
     // --- Contact pairs and their events (PhysicsContacts.cpp) -------------------------------------------
 
+    static std::unique_ptr<Pair> NewPair();
     Pair& PairOf(ColliderRecord* a, ColliderRecord* b);
     Pair* FindPair(uint64_t k);
     void MakeEvent(PendingEvent& e, EventKind kind, const Pair& p, int side) const;
@@ -353,6 +361,8 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
 /// The Box2D world behind a module, for benchmarks that compare its step with plain Box2D's.
 struct PhysicsWorldAccess {
     static b2World& World(Physics2D& physics) { return physics.impl_->world; }
+    /// The Box2D body of a Rigidbody2D in the physics, or nullptr.
+    static b2Body* Body(const Rigidbody2D& rb) { return rb.record_ ? rb.record_->body : nullptr; }
     /// One fixed step with all of the module's own work (set-up, the step, write-back, pairing and
     /// event collection) but no delivery: what receivers do with events is the game's cost, not its.
     static void StepWithoutDelivery(Physics2D& physics, float dt) {

@@ -4,6 +4,7 @@
 // next physics step, and after each step `velocity` and `angularVelocity` hold the body's motion.
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -78,6 +79,7 @@ public:
 
 private:
     friend class Physics2D;
+    friend struct PhysicsWorldAccess;
     enum class ForceKind : uint8_t { World, Relative, AtPoint, Torque };
     struct QueuedForce {
         Vec2 force{0, 0};
@@ -86,7 +88,34 @@ private:
         ForceKind kind = ForceKind::World;
         ForceMode mode = ForceMode::Force;
     };
-    std::vector<QueuedForce> forces_;
+    // Forces waiting for the next step, in the order they were added. The first few are held in the
+    // component itself, so a body pushed every step (or a fresh copy's first push) needs no heap block.
+    class ForceQueue {
+    public:
+        void push_back(const QueuedForce& f) {
+            if (count_ < held_.size())
+                held_[count_] = f;
+            else
+                more_.push_back(f);
+            ++count_;
+        }
+        bool empty() const { return count_ == 0; }
+        void clear() {
+            count_ = 0;
+            more_.clear();
+        }
+        template <class F>
+        void ForEach(F&& f) const {
+            for (size_t i = 0; i < count_ && i < held_.size(); ++i) f(held_[i]);
+            for (const QueuedForce& q : more_) f(q);
+        }
+
+    private:
+        std::array<QueuedForce, 4> held_{};
+        size_t count_ = 0;
+        std::vector<QueuedForce> more_;
+    };
+    ForceQueue forces_;
     Physics2D* physics_ = nullptr;
     BodyRecord* record_ = nullptr;
 };

@@ -253,3 +253,54 @@ TEST(Collision, ReceiversDestroyedDuringDeliveryAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Contact state is kept for reuse once two colliders part. A pair used again, by the same two colliders
+// (one left and came back between two steps) or by others, starts as new: one report, its own points,
+// a trigger entered anew rather than stayed in.
+TEST(Collision, PairsUsedAgainStartAsNew) {
+    PhysicsWorld w;
+    engine::Object& left = w.Ground(0, 4, "Left");
+    left.transform().SetPosition({-5, -0.5f, 0});
+    engine::Object& right = w.Ground(0, 4, "Right");
+    right.transform().SetPosition({5, -0.5f, 0});
+    engine::Object& gate = w.Make("Gate", {-5, 1});
+    auto& gateArea = gate.Add<engine::BoxCollider2D>();
+    gateArea.size = {2, 2};
+    gateArea.isTrigger = true;
+    Rigidbody2D& a = w.Box("A", {-5, 1.5f});
+    auto& aLog = a.object().Add<ContactLog>();
+    auto& aBox = *a.object().Get<engine::BoxCollider2D>();
+    w.Step(40);
+    ASSERT_EQ(aLog.Count("Hit:Left"), 1);
+    ASSERT_EQ(aLog.Count("Enter:Gate"), 1);
+
+    aBox.SetEnabled(false);  // ends both pairs at once (the trigger's exit is told now)
+    aBox.SetEnabled(true);
+    EXPECT_EQ(aLog.Count("Exit:Gate"), 1);
+    aLog.log.clear();
+    w.Step();
+    EXPECT_EQ(aLog.Count("Hit:Left"), 1) << "touching again is a new contact";
+    EXPECT_EQ(aLog.Count("Enter:Gate"), 1);
+    EXPECT_EQ(aLog.Count("Stay:Gate"), 0) << "a trigger pair used again does not carry the old overlap";
+    w.Step(5);
+    EXPECT_EQ(aLog.Count("Hit:Left"), 1);
+    EXPECT_EQ(aLog.Count("Stay:Gate"), 5);
+
+    aBox.SetEnabled(false);  // its pairs (with their points) go back for reuse
+    Rigidbody2D& b = w.Box("B", {5, 1.5f});
+    auto& bLog = b.object().Add<ContactLog>();
+    w.Step(40);
+    ASSERT_EQ(bLog.hits.size(), 1u);
+    const auto& contacts = bLog.hits[0].contacts;
+    ASSERT_FALSE(contacts.empty());
+    EXPECT_LE(contacts.size(), 2u);
+    for (const engine::ContactPoint2D& p : contacts) {
+        EXPECT_NEAR(p.point.x, 5, 0.51f) << "only B's own points";
+        EXPECT_NEAR(p.normal.y, 1, 1e-3f);
+    }
+    EXPECT_EQ(bLog.log, std::vector<std::string>{"Hit:Right"});
+}
+
+}  // namespace

@@ -184,6 +184,75 @@ TEST(LiveSync, EveryWriteReachesBox2D) {
     }
 }
 
+// Writes among steps in which code moves the kinematic platform every step (as a level's movers are):
+// each step then compares only what hangs below moved transforms, so a write below a transform that
+// was not moved, or under a parent the record hangs from only since a reparent, must still be found.
+// `prepare` runs and steps first, `tick(step)` before every step after it, `then` before the last.
+struct SequenceCase {
+    const char* name;
+    std::function<void(Scene&)> prepare;
+    std::function<void(Scene&, int)> tick;
+    std::function<void(Scene&)> then;
+};
+
+constexpr int kSequenceSteps = 4;
+
+void MovePlatform(Scene& s, int step) { s.platform.transform().SetPosition({5 + 0.25f * step, 5, 0}); }
+
+const SequenceCase kSequences[] = {
+    {"a collider on a child of the moving platform, moved on it",
+     [](Scene& s) { s.w.Make("Rider", {5, 5.5f}, &s.platform).Add<engine::CircleCollider2D>().radius = 0.25f; },
+     [](Scene&, int) {},
+     [](Scene& s) { s.platform.children().front()->transform().SetLocalPosition({1, 0.5f, 0}); }},
+    {"static colliders whose parent was put under a parent moved every step",
+     [](Scene& s) { s.holder.SetParent(&s.elsewhere, false); },
+     [](Scene& s, int step) { s.elsewhere.transform().SetPosition({10 + step, -5, 0}); },
+     [](Scene&) {}},
+    {"a static collider put under the moving platform's child",
+     [](Scene& s) {
+         s.w.Make("Hook", {5, 6}, &s.platform);
+         s.polygon.object().SetParent(s.platform.children().front(), false);
+     },
+     [](Scene&, int) {},
+     [](Scene& s) { s.polygon.transform().SetLocalPosition({0, 2, 0}); }},
+    {"a part moved on its body while only the platform moves", [](Scene&) {}, [](Scene&, int) {},
+     [](Scene& s) { s.part.transform().SetLocalPosition({0, 1, 0}); }},
+    {"a static collider moved while only the platform moves", [](Scene&) {}, [](Scene&, int) {},
+     [](Scene& s) { s.edge.transform().SetPosition({1, -3, 0}); }},
+    {"the spring's body scaled while only the platform moves", [](Scene&) {}, [](Scene&, int) {},
+     [](Scene& s) { s.carrier.transform().SetLocalScale({2, 1, 1}); }},
+};
+
+TEST(LiveSync, WritesAmongMovesReachBox2D) {
+    for (const SequenceCase& c : kSequences) {
+        SCOPED_TRACE(c.name);
+        Scene changed;
+        changed.w.Step(3);
+        c.prepare(changed);
+        changed.w.Step();
+        for (int i = 0; i < kSequenceSteps; ++i) {
+            MovePlatform(changed, i);
+            c.tick(changed, i);
+            if (i == kSequenceSteps - 1) c.then(changed);
+            changed.w.Step();
+        }
+        Scene unwritten;  // the same without the moves and writes of the case itself
+        c.prepare(unwritten);
+        MovePlatform(unwritten, kSequenceSteps - 1);
+        unwritten.w.Step();
+
+        Scene fresh;
+        c.prepare(fresh);
+        MovePlatform(fresh, kSequenceSteps - 1);
+        c.tick(fresh, kSequenceSteps - 1);
+        c.then(fresh);
+        fresh.w.Step();
+        const std::vector<std::string> expected = Describe(fresh.world());
+        EXPECT_NE(Describe(unwritten.world()), expected) << "the case changes nothing Box2D holds, so it proves nothing";
+        EXPECT_EQ(Describe(changed.world()), expected);
+    }
+}
+
 // Steps with nothing written leave every fixture and joint as they were built: no rebuild, so the
 // same Box2D objects (not merely equal ones) stand.
 TEST(LiveSync, NothingWrittenRebuildsNothing) {
