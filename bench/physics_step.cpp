@@ -8,7 +8,8 @@
 //   frame    a whole headless Engine::Frame holding one fixed step (all component hooks too)
 // Google Benchmark reports each case; then the three take turns for 21 rounds and the medians give the
 // microseconds per step and the engine / raw ratios printed last. Then the same for Level20 mid-ride
-// against a plain Box2D copy of its world. Target: module <= 1.3 x raw.
+// against a plain Box2D copy of its world, once as it stands and once with its moving platforms moved
+// by their own code before each step (the copy told the same moves), as in play. Target: module <= 1.3 x raw.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -40,6 +41,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/core/GameDataTarvo.h"
+#include "game/objects/MovingPlatform.h"
 
 namespace {
 
@@ -368,6 +370,8 @@ struct LevelWorld {
         rt->engine.AddModule<engine::Sdks>(std::move(engine::MakeFakeSdks().sdks));
         rt->engine.LoadSceneNow(kLevel);
         for (int i = 0; i < static_cast<int>(kRideSeconds * 60); ++i) rt->engine.Frame(1.0f / 60);
+        for (engine::Object* o : rt->engine.roots())
+            if (auto* m = o->Get<game::MovingPlatform>()) movers.push_back(m);
     }
     ~LevelWorld() {
         rt.reset();
@@ -376,6 +380,16 @@ struct LevelWorld {
     }
     b2World& world() { return engine::PhysicsWorldAccess::World(rt->physics()); }
     __attribute__((noinline)) void ModuleStep() { engine::PhysicsWorldAccess::StepWithoutDelivery(rt->physics(), kDt); }
+    // The level's moving platforms, moved by their own code as every game frame moves them: what makes
+    // a step look at transforms in play.
+    std::vector<game::MovingPlatform*> movers;
+    void MoveMovers() {
+        for (game::MovingPlatform* m : movers) m->Update();
+    }
+    __attribute__((noinline)) void ModuleStepWithMovers() {
+        MoveMovers();
+        ModuleStep();
+    }
     void FrameStep() { rt->engine.Frame(kDt); }
 };
 
@@ -428,6 +442,7 @@ struct RawCopy {
                 copy->SetMassData(&md);
             }
         }
+        copies = bodies;
         for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
             if (j->GetType() != e_distanceJoint) continue;
             const auto* dj = static_cast<const b2DistanceJoint*>(j);
@@ -446,13 +461,29 @@ struct RawCopy {
         }
     }
     __attribute__((noinline)) void Step() { world.Step(kDt, 8, 3); }
+    // Moves the copies of the level's movers where their code put them, telling Box2D what the engine
+    // tells it for a body placed by code (the pose, awake, and the bodies touching it awake), then steps.
+    __attribute__((noinline)) void StepWithMovers(LevelWorld& level) {
+        level.MoveMovers();
+        for (game::MovingPlatform* m : level.movers) {
+            const auto* rb = m->object().Get<engine::Rigidbody2D>();
+            b2Body* copy = rb ? copies[engine::PhysicsWorldAccess::Body(*rb)] : nullptr;
+            if (!copy) continue;
+            const Vec3 p = m->transform().position();
+            copy->SetTransform(b2Vec2(p.x, p.y), engine::ZAngle(m->transform().rotation()));
+            copy->SetAwake(true);
+            for (b2ContactEdge* ce = copy->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+        }
+        Step();
+    }
+    std::unordered_map<const b2Body*, b2Body*> copies;
 };
 
 // Medians over interleaved rounds on fresh copies of the level: raw Box2D; the engine's physics module
 // with events collected but not handed out (nothing of the game runs, so both worlds move alike); and
 // whole game frames (the rider's controller, the level and every other component, events delivered).
 void MeasureLevel(int rounds) {
-    std::vector<double> raw, module, frame;
+    std::vector<double> raw, module, rawMoving, moduleMoving, frame;
     int bodies = 0, fixtures = 0, joints = 0;
     auto episode = [](auto step) {
         const auto start = std::chrono::steady_clock::now();
@@ -473,6 +504,12 @@ void MeasureLevel(int rounds) {
         }
         {
             LevelWorld level;
+            RawCopy copy(level.world());
+            rawMoving.push_back(episode([&] { copy.StepWithMovers(level); }));
+            moduleMoving.push_back(episode([&] { level.ModuleStepWithMovers(); }));
+        }
+        {
+            LevelWorld level;
             frame.push_back(episode([&] { level.FrameStep(); }));
         }
     }
@@ -481,11 +518,15 @@ void MeasureLevel(int rounds) {
         return v[v.size() / 2];
     };
     const double mr = median(raw), mm = median(module), mf = median(frame);
+    const double mrm = median(rawMoving), mmm = median(moduleMoving);
     std::printf("\n%s mid-ride (%d bodies, %d fixtures, %d joints), microseconds per step (median of %d interleaved %d-step runs):\n",
                 LevelWorld::kLevel, bodies, fixtures, joints, rounds, kSteps);
     std::printf("  raw Box2D           %8.2f\n", mr * 1e6);
     std::printf("  engine Physics2D    %8.2f   ratio %.2f (target <= 1.30)\n", mm * 1e6, mm / mr);
-    std::printf("  game frame          %8.2f   ratio %.2f\n", mf * 1e6, mf / mr);
+    std::printf("  with the movers moved by their code each step:\n");
+    std::printf("  raw Box2D           %8.2f\n", mrm * 1e6);
+    std::printf("  engine Physics2D    %8.2f   ratio %.2f (target <= 1.30)\n", mmm * 1e6, mmm / mrm);
+    std::printf("  game frame          %8.2f   ratio %.2f (to raw Box2D without movers)\n", mf * 1e6, mf / mr);
 }
 
 int main(int argc, char** argv) {
