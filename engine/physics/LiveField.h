@@ -11,6 +11,7 @@
 // before the component joins the physics, which reads every field when it does.
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "engine/data/Schema.h"
@@ -20,6 +21,15 @@ namespace engine {
 /// The change flag a component's live fields share; the physics clears it once it has read them.
 struct ChangeFlag {
     bool changed = true;
+    void Set() {
+        changed = true;
+        ++writes_;
+    }
+    /// Counts the writes to live fields on this thread: while it stands still, no flag was set.
+    static uint64_t writes() { return writes_; }
+
+private:
+    static inline thread_local uint64_t writes_ = 0;
 };
 
 template <class T>
@@ -31,12 +41,12 @@ public:
 
     Live& operator=(const T& v) {
         value_ = v;
-        owner_->changed = true;
+        owner_->Set();
         return *this;
     }
     Live& operator=(T&& v) {
         value_ = std::move(v);
-        owner_->changed = true;
+        owner_->Set();
         return *this;
     }
     Live& operator=(const Live& other) { return *this = other.value_; }
@@ -56,11 +66,11 @@ public:
     /// The value for changing in place; counts as a write. Keep the reference for the change at hand
     /// only: a later write through it would go unnoticed once the physics has read the field.
     T& Edit() {
-        owner_->changed = true;
+        owner_->Set();
         return value_;
     }
     /// Notes a write made through the field's address (the loader, the animator).
-    void Touch() { owner_->changed = true; }
+    void Touch() { owner_->Set(); }
 
     friend bool operator==(const Live& a, const T& b) { return a.value_ == b; }
     friend bool operator!=(const Live& a, const T& b) { return !(a.value_ == b); }

@@ -47,14 +47,18 @@ void Physics2D::Impl::Sync() {
     // Every record is compared when the hierarchy or the set of records changed, or after any move
     // when bodies nest; otherwise the watch list tells which hang from moved transforms.
     const bool everything = regrouped || attachEvery || watchListDirty || anyNested;
+    const bool written = ChangeFlag::writes() != writesSeen;
+    collidersMarked = false;
     if (!everything && moved) MarkMoved();
     if (regrouped || attachEvery) anyNested = false;
     for (auto& r : bodies) SyncBody(*r, everything ? moved || attachEvery : r->recheck, regrouped || attachEvery);
-    for (auto& c : colliders) {
-        const bool cMoved = everything ? moved : c->recheck;
-        c->recheck = false;
-        if (cMoved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, cMoved, regrouped);
-    }
+    // Colliders come to be attached anew only with a body coming or going or a collider joining.
+    if (everything || written || collidersMarked)
+        for (auto& c : colliders) {
+            const bool cMoved = everything ? moved : c->recheck;
+            c->recheck = false;
+            if (cMoved || attachEvery || c->attachDirty || c->collider->fieldsChanged_.changed) SyncCollider(*c, cMoved, regrouped);
+        }
     attachAll = false;
     for (auto& r : bodies)
         if (r->massDirty) {
@@ -67,8 +71,9 @@ void Physics2D::Impl::Sync() {
     } else {
         // A joint reads its fields, the two masses (jointsDirty) and its bodies' objects' scales.
         auto moves = [](const BodyRecord* r) { return r && r->recheck; };
-        for (auto& j : joints)
-            if (j->spring->fieldsChanged_.changed || moves(j->recordA) || moves(j->recordB)) SyncJoint(*j);
+        if (written || moved)
+            for (auto& j : joints)
+                if (j->spring->fieldsChanged_.changed || moves(j->recordA) || moves(j->recordB)) SyncJoint(*j);
     }
     EndOwnWrites();
     for (auto& r : bodies) {
@@ -81,6 +86,7 @@ void Physics2D::Impl::Sync() {
         MakeWatchList();
     else if (everything && moved)
         SeeWatched();
+    writesSeen = ChangeFlag::writes();  // a joint's own distance write included: it has been read
 }
 
 void Physics2D::Impl::MakeWatchList() {
@@ -122,7 +128,13 @@ void Physics2D::Impl::MarkMoved() {
         if (v == w.seen) continue;
         w.seen = v;
         const WatchDependent* d = watchDependents.data() + w.firstDependent;
-        for (uint32_t i = 0; i < w.dependentCount; ++i, ++d) (d->body ? d->body->recheck : d->collider->recheck) = true;
+        for (uint32_t i = 0; i < w.dependentCount; ++i, ++d)
+            if (d->body) {
+                d->body->recheck = true;
+            } else {
+                d->collider->recheck = true;
+                collidersMarked = true;
+            }
     }
 }
 

@@ -130,10 +130,16 @@ void PairTable::Grow() {
 }
 
 void PendingEvent::Clear() {
-    std::vector<ContactPoint2D> kept = std::move(contacts);
-    *this = PendingEvent();
-    kept.clear();
-    contacts = std::move(kept);
+    kind = EventKind::CollisionEnter;
+    pairKey = 0;
+    side = 0;
+    alsoExit = allowDisabledSelf = false;
+    self = nullptr;
+    other = nullptr;
+    selfBody = nullptr;
+    otherBody = nullptr;
+    contacts.clear();
+    relativeVelocity = {0, 0};
 }
 
 PendingEvent& EventList::Add() {

@@ -199,7 +199,8 @@ struct PendingEvent {
     std::vector<ContactPoint2D> contacts;
     Vec2 relativeVelocity{0, 0};
 
-    /// Lets go of its references and empties it; the contact list keeps its storage.
+    /// Every field back to the above, letting go of the references; the contact list keeps its storage.
+    /// (A field added here is reset there too.)
     void Clear();
 };
 
@@ -281,6 +282,10 @@ struct Physics2D::Impl final : b2ContactListener, b2DestructionListener {
     };
     std::vector<WatchLink> watchLinks;  // scratch of MakeWatchList
     bool watchListDirty = true;
+    // Live-field writes as of the last set-up, and whether the last marking reached any collider: with
+    // neither, no collider needs a look.
+    uint64_t writesSeen = 0;
+    bool collidersMarked = false;
     bool jointsDirty = true;  // a joint's inputs other than its own fields changed (masses, bodies)
     uint64_t stepIndex = 0;
     bool attachAll = true;  // a body came or went: every collider looks for its body again
