@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
@@ -27,6 +28,12 @@ class Component : public Trackable {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components come and go with every spawned effect: their blocks are reused (BlockPool.h).
+    static void* operator new(std::size_t size) { return blocks::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blocks::Give(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
 
     Object& object() const { return *object_; }
     Transform& transform() const;

@@ -10,6 +10,7 @@ Engine::Engine(uint64_t seed) : random(seed) {}
 Engine::~Engine() {
     // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
     unloading_ = true;
+    shuttingDown_ = true;
     while (!roots_.empty()) DestroyNow(*roots_.back());
     FlushDestroyed();
     source_.reset();
@@ -195,8 +196,15 @@ void Engine::SetLive(Object& o) {
     for (Object* child : o.children_) SetLive(*child);
 }
 
-Object& Engine::NewObject(std::string name, Object* parent) {
-    auto* o = new Object(*this, std::move(name));
+Object& Engine::NewObject(std::string_view name, Object* parent) {
+    KeptObject* kept = building_ && building_->next < building_->objects.size() ? &building_->objects[building_->next++] : nullptr;
+    std::string ownName = kept ? std::move(kept->name) : std::string();
+    ownName.assign(name);
+    auto* o = new Object(*this, std::move(ownName));
+    if (kept) {
+        o->children_ = std::move(kept->children);
+        o->components_ = std::move(kept->components);
+    }
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
@@ -225,13 +233,79 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 }
 
 Object* Engine::Build(const Template& tmpl, Object* parent) {
-    try {
-        return &tmpl.Build(*this, parent);
-    } catch (const std::runtime_error& e) {
-        // Bad data met in the middle of play costs the one copy, not the game.
-        Log::Error("spawn of \"{}\" skipped: {}", tmpl.name(), e.what());
-        return nullptr;
+    // The copy takes the containers a destroyed copy of the same template left; everything in it is
+    // made afresh, exactly as without them.
+    std::unique_ptr<KeptCopy> kept;
+    if (Pool* pool = PoolOf(tmpl); pool && !pool->kept.empty()) {
+        kept = std::move(pool->kept.back());
+        pool->kept.pop_back();
     }
+    Object* copy = nullptr;
+    {
+        struct Building {
+            KeptCopy*& at;
+            ~Building() { at = nullptr; }
+        } building{building_ = kept.get()};
+        try {
+            copy = &tmpl.Build(*this, parent);
+        } catch (const std::runtime_error& e) {
+            // Bad data met in the middle of play costs the one copy, not the game.
+            Log::Error("spawn of \"{}\" skipped: {}", tmpl.name(), e.what());
+        }
+    }
+    if (kept) {
+        kept->objects.clear();
+        kept->next = 0;
+        spareCopies_.push_back(std::move(kept));
+    }
+    if (copy) copy->template_ = &tmpl;
+    return copy;
+}
+
+Engine::Pool* Engine::PoolOf(const Template& tmpl) {
+    for (Pool& p : pools_)
+        if (p.tmpl == &tmpl) return &p;
+    return nullptr;
+}
+
+size_t Engine::keptCopies(const Template& tmpl) const {
+    for (const Pool& p : pools_)
+        if (p.tmpl == &tmpl) return p.kept.size();
+    return 0;
+}
+
+void Engine::Keep(Object& root) {
+    Pool* pool = PoolOf(*root.template_);
+    if (!pool) pool = &pools_.emplace_back(Pool{root.template_, {}});
+    if (shuttingDown_ || pool->kept.size() >= kMaxKeptCopies) {
+        delete &root;
+        return;
+    }
+    std::unique_ptr<KeptCopy> kept;
+    if (!spareCopies_.empty()) {
+        kept = std::move(spareCopies_.back());
+        spareCopies_.pop_back();
+    } else {
+        kept = std::make_unique<KeptCopy>();
+    }
+    kept->objects.reserve(CountTree(root));
+    KeepTree(root, *kept);
+    pool->kept.push_back(std::move(kept));
+}
+
+void Engine::KeepTree(Object& o, KeptCopy& into) {
+    // The order ~Object frees in (components, then children depth first), and build order for the list.
+    const size_t at = into.objects.size();
+    into.objects.emplace_back();
+    o.components_.clear();
+    for (Object* child : o.children_) KeepTree(*child, into);
+    o.children_.clear();
+    KeptObject& k = into.objects[at];
+    k.name = std::move(o.name_);
+    k.name.clear();
+    k.children = std::move(o.children_);
+    k.components = std::move(o.components_);
+    delete &o;
 }
 
 Object* Engine::Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent) {
@@ -366,7 +440,10 @@ void Engine::FlushDestroyed() {
     dead.swap(graveyard_);
     for (Object* o : dead) {
         objectCount_ -= CountTree(*o);
-        delete o;
+        if (o->template_)
+            Keep(*o);
+        else
+            delete o;
     }
     dead.clear();
     if (graveyardBatch_.capacity() < dead.capacity()) graveyardBatch_.swap(dead);

@@ -59,6 +59,21 @@ public:
     virtual const Template* FindTemplate(std::string_view name) = 0;
 };
 
+/// The containers of one object of a destroyed copy of a template (name, children, components):
+/// the next copy of that template gives them to its object at the same place in build order, so it
+/// reuses their capacity. Only capacity survives; each is empty when handed over.
+struct KeptObject {
+    std::string name;
+    std::vector<Object*> children;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+/// What a destroyed copy left: its objects' containers in build order (depth first).
+struct KeptCopy {
+    std::vector<KeptObject> objects;
+    size_t next = 0;  // the next one to hand out
+};
+
 class Engine {
 public:
     explicit Engine(uint64_t seed = 1);
@@ -140,7 +155,9 @@ public:
 
     // --- For loaders and templates ------------------------------------------------------------------
     /// A new object that is not live yet (no hooks run) under `parent`, or detached when nullptr.
-    Object& NewObject(std::string name, Object* parent = nullptr);
+    /// While a copy of a template is being built, it takes its containers from a destroyed copy of
+    /// that template when one is kept.
+    Object& NewObject(std::string_view name, Object* parent = nullptr);
     /// Makes a built tree live as a root (or under its parent): Awake and OnEnable, object by object.
     void Activate(Object& root);
     /// Deletes a built tree that never went live (a load that failed half way).
@@ -149,6 +166,10 @@ public:
     void FlushDestroyed();
     /// Number of live objects (tests and benchmarks).
     size_t objectCount() const { return objectCount_; }
+    /// Destroyed copies of `tmpl` whose storage is kept for its next copies (tests and benchmarks).
+    size_t keptCopies(const Template& tmpl) const;
+    /// How many destroyed copies of one template keep their storage at most.
+    static constexpr size_t kMaxKeptCopies = 8;
     /// Changes whenever the shape of the live world may have changed: objects made, destroyed or
     /// reparented, components added or removed, objects (de)activated or components enabled or
     /// disabled. What a cache of the hierarchy (a canvas's layout) checks before it trusts itself.
@@ -165,6 +186,13 @@ private:
     };
 
     Object* Build(const Template& tmpl, Object* parent);  // nullptr, logged, when the data is bad
+    struct Pool {
+        const Template* tmpl;  // a key only, never followed (a replaced source may have freed it)
+        std::vector<std::unique_ptr<KeptCopy>> kept;
+    };
+    Pool* PoolOf(const Template& tmpl);
+    void Keep(Object& root);  // frees a destroyed copy, keeping its containers for the next copy
+    void KeepTree(Object& o, KeptCopy& into);
     void RunStarts();
     void RunHook(HookList& hooks);
     void RebuildOrder();
@@ -221,6 +249,10 @@ private:
     double accumulator_ = 0;
     size_t objectCount_ = 0;
     uint64_t structureVersion_ = 0;
+    std::vector<Pool> pools_;
+    std::vector<std::unique_ptr<KeptCopy>> spareCopies_;  // handed out and emptied, for the next Keep
+    KeptCopy* building_ = nullptr;  // what NewObject takes from while Build runs
+    bool shuttingDown_ = false;
 };
 
 }  // namespace engine

@@ -13,20 +13,26 @@
 namespace engine {
 
 class Engine;
+class Template;
 
 class Object final : public Trackable {
 public:
     Object(Engine& engine, std::string name);
     ~Object() override;
 
+    // Objects come and go with every spawned copy: their blocks are reused (BlockPool.h).
+    static void* operator new(std::size_t size) { return blocks::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blocks::Give(p, size); }
+
     Engine& engine() const { return engine_; }
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    /// Assigned into the storage the name has (a copy of a template reuses the last one's).
+    void SetName(std::string_view name) { name_.assign(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string_view tag) { tag_.assign(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     /// The object's own flag, and whether it and all its parents are active.
@@ -89,6 +95,7 @@ private:
     bool live_ = false;                // built into the running world (hooks may run)
     bool destroying_ = false;
     bool keepAcrossLoads_ = false;
+    const Template* template_ = nullptr;  // on the root of a spawned copy: what its storage is kept for
     Object* parent_ = nullptr;
     std::vector<Object*> children_;  // owned; freed by the engine
     std::vector<std::unique_ptr<Component>> components_;

@@ -123,8 +123,25 @@ void SceneBuilder::PrepareAssets(const PlanValue& v) {
     for (const PlanValue& item : v.items) PrepareAssets(item);
 }
 
+thread_local std::vector<Object*> SceneBuilder::spareBuilt_;
+thread_local std::vector<SceneBuilder::PendingRef> SceneBuilder::sparePending_;
+thread_local std::vector<std::pair<const ComponentRegistry::Entry*, int>> SceneBuilder::spareSeen_;
+
 SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, AssetLibrary& assets, TemplateLookup lookup)
-    : engine_(engine), registry_(registry), assets_(assets), lookup_(std::move(lookup)) {}
+    : engine_(engine), registry_(registry), assets_(assets), lookup_(std::move(lookup)) {
+    built_.swap(spareBuilt_);
+    pending_.swap(sparePending_);
+    seen_.swap(spareSeen_);
+}
+
+SceneBuilder::~SceneBuilder() {
+    built_.clear();
+    pending_.clear();
+    if (built_.capacity() > spareBuilt_.capacity()) built_.swap(spareBuilt_);
+    if (pending_.capacity() > sparePending_.capacity()) pending_.swap(sparePending_);
+    seen_.clear();
+    if (seen_.capacity() > spareSeen_.capacity()) seen_.swap(spareSeen_);
+}
 
 std::vector<Object*> SceneBuilder::BuildScene(const std::vector<NodePlan>& roots) {
     outerParent_ = nullptr;
@@ -210,7 +227,9 @@ void SceneBuilder::ApplyPatch(Object& o, const ObjectPatch& patch, Object* scope
         for (const ComponentPlan& cp : patch.components) ApplyComponent(o.AddComponent(cp.entry->create()), cp, scope, false);
     } else {
         // The k-th entry of a type changes the k-th component of that type, and adds one when there is none.
-        std::vector<std::pair<const ComponentRegistry::Entry*, int>> seen;
+        // Used up before the children below are built, so one list serves every level.
+        std::vector<std::pair<const ComponentRegistry::Entry*, int>>& seen = seen_;
+        seen.clear();
         for (const ComponentPlan& cp : patch.components) {
             auto it = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.first == cp.entry; });
             if (it == seen.end()) it = seen.insert(seen.end(), {cp.entry, 0});

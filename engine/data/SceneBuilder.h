@@ -33,6 +33,9 @@ public:
     using TemplateLookup = std::function<PlanTemplate*(std::string_view name)>;
 
     SceneBuilder(Engine& engine, const ComponentRegistry& registry, AssetLibrary& assets, TemplateLookup lookup);
+    ~SceneBuilder();
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     /// The root objects of a scene, detached and not live.
     std::vector<Object*> BuildScene(const std::vector<NodePlan>& roots);
@@ -77,7 +80,12 @@ private:
     std::vector<Object*> sceneRoots_;
     std::unordered_map<std::string_view, Object*> firstRootNamed_;  // filled when the first scene path resolves
     std::vector<PendingRef> pending_;
+    std::vector<std::pair<const ComponentRegistry::Entry*, int>> seen_;  // ApplyPatch's count per type
     size_t objectsBuilt_ = 0;
+    // A builder is made per copy; the lists' storage passes from one to the next.
+    static thread_local std::vector<Object*> spareBuilt_;
+    static thread_local std::vector<PendingRef> sparePending_;
+    static thread_local std::vector<std::pair<const ComponentRegistry::Entry*, int>> spareSeen_;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@
 
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -114,7 +115,7 @@ private:
     };
     void Spawn();
     Random random_;
-    std::vector<Particle> particles_;
+    std::vector<Particle, Recycled<Particle>> particles_;  // effects come and go: buffers are reused
     bool playing_ = false;
     bool emitting_ = false;
     float cycleTime_ = 0;

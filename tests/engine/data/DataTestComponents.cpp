@@ -10,6 +10,7 @@ void RegisterTestComponents(ComponentRegistry& registry) {
     registry.Register<Spring>("Spring");
     registry.Register<Probe>("Probe");
     registry.Register<Watcher>("Watcher");
+    registry.Register<Tally>("Tally");
 }
 
 void AddSpriteProvider(AssetLibrary& assets) {

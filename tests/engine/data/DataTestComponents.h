@@ -104,6 +104,30 @@ public:
     }
 };
 
+/// Logs its hooks (to `log`, when set) and keeps state no schema describes, which play changes.
+class Tally : public Component {
+public:
+    static inline std::vector<std::string>* log = nullptr;
+    float weight = 1;
+    int updates = 0;
+    int enables = 0;
+    std::vector<int> history;
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { ++enables; Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        history.push_back(++updates);
+        Note("Update");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const char* hook) {
+        if (log) log->push_back(object().Path() + " " + hook);
+    }
+    static void Describe(Schema<Tally>& s) { s.Field("weight", &Tally::weight); }
+};
+
 void RegisterTestComponents(ComponentRegistry& registry);
 void AddSpriteProvider(AssetLibrary& assets);
 
