@@ -24,6 +24,8 @@ using std::experimental::suspend_never;
 #include <functional>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class Component;
@@ -39,6 +41,9 @@ public:
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Sequences start and end all through play (a block's fade, a notice's wait): frames are reused blocks.
+        static void* operator new(std::size_t size) { return blocks::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { blocks::Give(p, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
