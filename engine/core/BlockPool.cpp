@@ -17,7 +17,6 @@ namespace engine::blocks {
 
 namespace {
 
-// Under AddressSanitizer every block goes back to the heap, so a use after free is still caught.
 constexpr bool kKeep = SPRINGLINE_KEEP_BLOCKS;
 
 // Classes: 16-byte steps up to 1 KiB, then powers of two up to 64 KiB; larger blocks are not kept.
@@ -52,6 +51,8 @@ thread_local Free* heads[kClasses];
 thread_local uint32_t counts[kClasses];
 
 }  // namespace
+
+bool Reuses() { return kKeep; }
 
 void* Take(std::size_t size) {
     const int c = kKeep ? ClassOf(size) : -1;

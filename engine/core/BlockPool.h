@@ -14,6 +14,9 @@ namespace blocks {
 void* Take(std::size_t size);
 /// Returns a block from Take of the same `size`.
 void Give(void* p, std::size_t size) noexcept;
+/// False where every block goes straight back to the heap (AddressSanitizer builds, so a use after
+/// free is still caught).
+bool Reuses();
 }  // namespace blocks
 
 /// An allocator for standard containers that draws on the kept blocks.

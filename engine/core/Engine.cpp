@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Engine::Engine(uint64_t seed) : random(seed) {}
+Engine::Engine(uint64_t seed) : random(seed) {
+    pools_.reserve(16);  // a scene spawns a handful of kinds; kept copies need no growth then
+}
 
 Engine::~Engine() {
     // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
@@ -276,7 +278,10 @@ size_t Engine::keptCopies(const Template& tmpl) const {
 
 void Engine::Keep(Object& root) {
     Pool* pool = PoolOf(*root.template_);
-    if (!pool) pool = &pools_.emplace_back(Pool{root.template_, {}});
+    if (!pool) {
+        pool = &pools_.emplace_back(Pool{root.template_, {}});
+        pool->kept.reserve(kMaxKeptCopies);
+    }
     if (shuttingDown_ || pool->kept.size() >= kMaxKeptCopies) {
         delete &root;
         return;
