@@ -33,7 +33,10 @@ public:
     static void* operator new(std::size_t size) { return blocks::Take(size); }
     static void operator delete(void* p, std::size_t size) noexcept { blocks::Give(p, size); }
     static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+        (void)size;
+        ::operator delete(p, a);
+    }
 
     Object& object() const { return *object_; }
     Transform& transform() const;
