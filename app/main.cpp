@@ -109,12 +109,15 @@ struct Run {
                                             (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
         }
         if (rt->display && !rt->display->headless()) {
+            // One commit for the three, and none when the window is as it was.
+            engine::KeyValueStore::Batch batch(*store);
             store->SetInt(kWindowFullscreenKey, rt->display->fullscreen() ? 1 : 0);
             int w = 0, h = 0;
             if (rt->display->windowedSize(w, h)) {
                 store->SetInt(kWindowWidthKey, w);
                 store->SetInt(kWindowHeightKey, h);
             }
+            batch.Commit();
         }
         debugOverlay.reset();
         if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
