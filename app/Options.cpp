@@ -40,7 +40,7 @@ std::string Usage() {
                        software path when the only OpenGL is a software rasteriser, else the GPU)
   --uncapped           window: draw frames as fast as they come instead of at 60 a second (to measure)
   --report-frames      at the end, print on stderr when the first frame was shown (ms since start) and
-                       the frames after it: how many a second, median and 95th percentile frame time
+                       the frames after it: how many a second, median, 95th percentile and slowest
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
   --trace-saves        print "saved TYPE KEY VALUE" on stdout for each save write, then "committed"

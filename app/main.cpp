@@ -132,9 +132,9 @@ struct Run {
         auto at = [&](double q) { return sorted.empty() ? 0.0 : double(sorted[size_t(q * double(sorted.size() - 1))]); };
         const double after = Ms(lastShown - firstShown).count() / 1000.0;
         std::cerr << fmt::format("springline: first frame {:.1f} ms after start; {} more frames in {:.2f} s: {:.1f} a second, "
-                                 "median {:.2f} ms, p95 {:.2f} ms\n",
+                                 "median {:.2f} ms, p95 {:.2f} ms, slowest {:.2f} ms\n",
                                  Ms(firstShown - started).count(), frameMs.size(), after,
-                                 after > 0 ? double(frameMs.size()) / after : 0.0, at(0.5), at(0.95));
+                                 after > 0 ? double(frameMs.size()) / after : 0.0, at(0.5), at(0.95), at(1.0));
     }
 
     /// What is left after the last frame: the screenshot check and --inspect. Returns the exit status.

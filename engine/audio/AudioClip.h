@@ -5,8 +5,10 @@
 // sound costs nothing until the sound first plays, and kept as 16-bit samples: half the memory of
 // floats (a chapter's music loop is 10 s of samples), and below hearing, 96 dB under full scale.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,11 +34,22 @@ public:
     bool is16Bit() const { return static_cast<bool>(render_); }
     /// The float samples of a clip given as floats.
     const std::vector<float>& samples() const { return samples_; }
-    /// The 16-bit samples of a clip made from a recipe (rendered now if not yet used).
+    /// The 16-bit samples of a clip made from a recipe (rendered now if not yet used; waits for a
+    /// rendering RenderInBackground started).
     const std::vector<int16_t>& pcm() const {
-        if (render_) std::call_once(rendered_, [this] { pcm_ = render_(); });
+        if (render_) std::call_once(rendered_, [this] {
+            pcm_ = render_();
+            ready_ = true;
+        });
         return pcm_;
     }
+    /// Starts rendering a recipe on another thread unless it is rendered or rendering already: a long
+    /// sound (a music loop takes 6-33 ms) is then ready by the time it plays, and never holds up a frame.
+    void RenderInBackground() const {
+        if (render_ && !ready_ && !background_.valid()) background_ = std::async(std::launch::async, [this] { pcm(); });
+    }
+    /// True once the samples are there.
+    bool ready() const { return !render_ || ready_; }
     /// Sample `i` in [-1, 1], whichever way the clip keeps its samples.
     float sample(size_t i) const { return is16Bit() ? static_cast<float>(pcm()[i]) / kPcmScale : samples_[i]; }
     size_t frames() const { return is16Bit() ? pcm().size() : samples_.size(); }
@@ -50,6 +63,8 @@ private:
     std::function<std::vector<int16_t>()> render_;
     mutable std::once_flag rendered_;
     mutable std::vector<int16_t> pcm_;
+    mutable std::atomic<bool> ready_{false};
+    mutable std::future<void> background_;  // last: destroyed first, so it waits for its thread
 };
 
 }  // namespace engine

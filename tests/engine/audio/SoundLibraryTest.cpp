@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/audio/SoundLibrary.h"
 #include "engine/data/DataError.h"
@@ -98,6 +101,24 @@ TEST(SoundLibrary, AClipFromARecipeRendersOnceWhenFirstNeeded) {
         SCOPED_TRACE(name);
         EXPECT_EQ(lib.Synthesize(name)->pcm(), SoundLibrary::ToPcm(SoundLibrary::Render(*lib.Find(name), lib.sampleRate())));
     }
+}
+
+TEST(SoundLibrary, ARecipeRenderedInTheBackgroundRendersOnceAndIsWaitedFor) {
+    std::atomic<int> renders{0};
+    AudioClip clip("hum", 8000, std::function<std::vector<int16_t>()>([&] {
+                       ++renders;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // still rendering when asked
+                       return std::vector<int16_t>(80, 7);
+                   }));
+    EXPECT_FALSE(clip.ready());
+    clip.RenderInBackground();
+    clip.RenderInBackground();  // under way already
+    EXPECT_EQ(clip.frames(), 80u) << "asking waits for the other thread";
+    EXPECT_TRUE(clip.ready());
+    EXPECT_EQ(clip.pcm()[79], 7);
+    clip.RenderInBackground();  // rendered already
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(AudioClip("given", 8000, std::vector<float>{0.5f}).ready());
 }
 
 TEST(SoundLibrary, SixteenBitSamplesRoundToTheNearestStepAndClampAtFullScale) {
