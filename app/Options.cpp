@@ -38,6 +38,9 @@ std::string Usage() {
   --renderer software|accelerated
                        window: draw with the game's own software path or through the GPU (default: the
                        software path when the only OpenGL is a software rasteriser, else the GPU)
+  --uncapped           window: draw frames as fast as they come instead of at 60 a second (to measure)
+  --report-frames      at the end, print on stderr when the first frame was shown (ms since start) and
+                       the frames after it: how many a second, median, 95th percentile and slowest
   --physics-debug      draw collider outlines, contacts and trigger areas
   --ads online|offline whether the rewarded video has content (default online)
   --trace-saves        print "saved TYPE KEY VALUE" on stdout for each save write, then "committed"
@@ -97,6 +100,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.physicsDebug = true;
         } else if (a == "--trace-saves") {
             o.traceSaves = true;
+        } else if (a == "--uncapped") {
+            o.uncapped = true;
+        } else if (a == "--report-frames") {
+            o.reportFrames = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seconds") {

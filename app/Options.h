@@ -33,6 +33,8 @@ struct Options {
     bool sizeGiven = false;         // --size was given (it then wins over the remembered window size)
     bool fullscreen = false;        // window: start in full screen
     std::string renderer = "auto";  // window: "software", "accelerated", or "auto" (the faster one here)
+    bool uncapped = false;          // window: draw frames as fast as they come, not at the target frame rate
+    bool reportFrames = false;      // print the first frame's time since start and the frame rate after it
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -96,9 +97,44 @@ struct Run {
     /// --seconds have passed.
     bool WindowFrame() {
         const auto now = Clock::now();
-        rt->engine.Frame(std::chrono::duration<float>(now - last).count());
+        Frame(std::chrono::duration<float>(now - last).count());
         last = now;
         return !rt->input().quitRequested() && !(opt.seconds && rt->engine.time.unscaledTime >= *opt.seconds);
+    }
+
+    /// One frame of `dt` seconds, timed for --report-frames.
+    void Frame(float dt) {
+        if (!opt.reportFrames) {
+            rt->engine.Frame(dt);
+            return;
+        }
+        const auto begin = Clock::now();
+        rt->engine.Frame(dt);
+        const auto end = Clock::now();
+        if (firstShown == Clock::time_point{}) {
+            firstShown = end;
+            frameMs.reserve(1 << 16);
+        } else if (frameMs.size() < frameMs.capacity()) {
+            frameMs.push_back(std::chrono::duration<float, std::milli>(end - begin).count());
+        }
+        lastShown = end;
+    }
+
+    /// The --report-frames line.
+    void ReportFrames() {
+        using Ms = std::chrono::duration<double, std::milli>;
+        if (firstShown == Clock::time_point{}) {
+            std::cerr << "springline: no frame was shown\n";
+            return;
+        }
+        std::vector<float> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        auto at = [&](double q) { return sorted.empty() ? 0.0 : double(sorted[size_t(q * double(sorted.size() - 1))]); };
+        const double after = Ms(lastShown - firstShown).count() / 1000.0;
+        std::cerr << fmt::format("springline: first frame {:.1f} ms after start; {} more frames in {:.2f} s: {:.1f} a second, "
+                                 "median {:.2f} ms, p95 {:.2f} ms, slowest {:.2f} ms\n",
+                                 Ms(firstShown - started).count(), frameMs.size(), after,
+                                 after > 0 ? double(frameMs.size()) / after : 0.0, at(0.5), at(0.95), at(1.0));
     }
 
     /// What is left after the last frame: the screenshot check and --inspect. Returns the exit status.
@@ -109,14 +145,18 @@ struct Run {
                                             (rt->render().screenshotError().empty() ? "the run ended before --at" : rt->render().screenshotError()));
         }
         if (rt->display && !rt->display->headless()) {
+            // One commit for the three, and none when the window is as it was.
+            engine::KeyValueStore::Batch batch(*store);
             store->SetInt(kWindowFullscreenKey, rt->display->fullscreen() ? 1 : 0);
             int w = 0, h = 0;
             if (rt->display->windowedSize(w, h)) {
                 store->SetInt(kWindowWidthKey, w);
                 store->SetInt(kWindowHeightKey, h);
             }
+            batch.Commit();
         }
         debugOverlay.reset();
+        if (opt.reportFrames) ReportFrames();
         if (!opt.inspect.empty()) std::cout << Inspect(*rt, opt.inspect).dump(2) << "\n";
         return 0;
     }
@@ -128,6 +168,10 @@ struct Run {
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::PhysicsDebugOverlay> debugOverlay;
     Clock::time_point last;
+    // --report-frames: when main began, when the first frame and the last were shown, and the
+    // durations of the frames after the first.
+    Clock::time_point started = Clock::now(), firstShown, lastShown;
+    std::vector<float> frameMs;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -194,6 +238,7 @@ EMSCRIPTEN_KEEPALIVE const char* springline_inspect(const char* paths) {
 #endif
 
 int main(int argc, char** argv) {
+    const auto started = Run::Clock::now();
     std::string error;
     const auto parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) return Fail(kBadUsage, error);
@@ -214,6 +259,7 @@ int main(int argc, char** argv) {
         // Kept on the heap: in the browser the run outlives main, which returns to the page after
         // handing the window loop over.
         auto run = std::make_unique<Run>(opt);
+        run->started = started;
         run->store = std::make_unique<engine::KeyValueStore>(savePath);
         if (opt.traceSaves) {
             // Each line leaves only once its write is committed (crash tests read them); a commit's
@@ -263,6 +309,8 @@ int main(int argc, char** argv) {
             ro.input.source = engine::InputModule::Source::Script;
             ro.input.script = engine::InputScript::Load(opt.input);
         }
+        // Not waiting for the display's refresh either: SDL reads its hints from the environment.
+        if (opt.uncapped && !opt.headless) setenv("SDL_RENDER_VSYNC", "0", 1);
         run->rt = std::make_unique<engine::Runtime>(ro, game::RegisterGameComponents);
         engine::Runtime& rt = *run->rt;
         engine::LocalSdkSettings sdk;
@@ -271,6 +319,7 @@ int main(int argc, char** argv) {
         rt.engine.AddModule<engine::Sdks>(engine::MakeLocalSdks(sdk));
         game::AddEditorFrameHook(rt.engine);
 
+        if (opt.uncapped) rt.render().SetFrameCap(false);
         if (opt.physicsDebug) run->debugOverlay = std::make_unique<engine::PhysicsDebugOverlay>(rt.physics(), rt.render());
 
         const auto& scenes = rt.loader().BuildList();
@@ -293,7 +342,7 @@ int main(int argc, char** argv) {
             const float seconds = opt.seconds.value_or(10.0f);
             const long frames = std::lround(seconds * static_cast<float>(opt.fps));
             const float dt = 1.0f / static_cast<float>(opt.fps);
-            for (long i = 0; i < frames; ++i) rt.engine.Frame(dt);
+            for (long i = 0; i < frames; ++i) run->Frame(dt);
             std::cerr << "springline: played " << seconds << " s (" << frames << " frames) headless; the run ended in \""
                       << rt.engine.activeSceneName() << "\"\n";
         } else {

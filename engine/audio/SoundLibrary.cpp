@@ -366,12 +366,19 @@ std::vector<float> SoundLibrary::Render(const Sound& s, int rate) {
     return out;
 }
 
+std::vector<int16_t> SoundLibrary::ToPcm(const std::vector<float>& samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * AudioClip::kPcmScale));
+    return pcm;
+}
+
 std::shared_ptr<AudioClip> SoundLibrary::Synthesize(std::string_view name) const {
     const Sound* s = Find(name);
     if (!s) return nullptr;
     // Rendered when first played: a scene names many sounds and plays few of them early.
-    return std::make_shared<AudioClip>(s->name, sampleRate_, std::function<std::vector<float>()>([sound = *s, rate = sampleRate_] {
-                                           return Render(sound, rate);
+    return std::make_shared<AudioClip>(s->name, sampleRate_, std::function<std::vector<int16_t>()>([sound = *s, rate = sampleRate_] {
+                                           return ToPcm(Render(sound, rate));
                                        }));
 }
 

@@ -106,10 +106,13 @@ public:
     int sampleRate() const { return sampleRate_; }
 
     /// The clip of a described sound, or nullptr for an unknown name. Its samples are rendered the first
-    /// time they are needed (a scene load resolves every sound it names; few play early).
+    /// time they are needed (a scene load resolves every sound it names; few play early), and kept as
+    /// ToPcm of Render.
     std::shared_ptr<AudioClip> Synthesize(std::string_view name) const;
     /// The samples of `sound` at `sampleRate`.
     static std::vector<float> Render(const Sound& sound, int sampleRate);
+    /// Samples in [-1, 1] as 16-bit ones, rounded to the nearest step of 1/32767.
+    static std::vector<int16_t> ToPcm(const std::vector<float>& samples);
 
 private:
     int sampleRate_;

@@ -87,25 +87,33 @@ void VoiceMixer::Step(Voice& v, double samples) {
     }
 }
 
+// Adds voice `v` reading samples `s` (floats in [-1, 1], or 16-bit ones scaled by `scale`).
+template <class Sample>
+void VoiceMixer::MixVoice(Voice& v, const Sample* s, float scale, float* stereo, int frames) {
+    const size_t n = v.clip->frames();
+    const double step = static_cast<double>(std::max(0.0f, v.params.pitch)) * v.clip->sampleRate() / outputRate_;
+    const float gl = v.params.gainLeft * scale, gr = v.params.gainRight * scale;
+    for (int f = 0; f < frames && v.active; ++f) {
+        const size_t i = static_cast<size_t>(v.position);
+        const float frac = static_cast<float>(v.position - static_cast<double>(i));
+        const float a = static_cast<float>(s[i]);
+        const float b = i + 1 < n ? static_cast<float>(s[i + 1]) : v.params.loop ? static_cast<float>(s[0]) : 0.0f;
+        const float x = a + (b - a) * frac;
+        stereo[2 * f] += x * gl;
+        stereo[2 * f + 1] += x * gr;
+        Step(v, step);
+    }
+}
+
 void VoiceMixer::Mix(float* stereo, int frames) {
     std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.active) continue;
-        const float* s = v.clip->samples().data();
-        const size_t n = v.clip->frames();
-        const double step = static_cast<double>(std::max(0.0f, v.params.pitch)) * v.clip->sampleRate() / outputRate_;
-        const float gl = v.params.gainLeft, gr = v.params.gainRight;
-        for (int f = 0; f < frames && v.active; ++f) {
-            const size_t i = static_cast<size_t>(v.position);
-            const float frac = static_cast<float>(v.position - static_cast<double>(i));
-            const float a = s[i];
-            const float b = i + 1 < n ? s[i + 1] : v.params.loop ? s[0] : 0.0f;
-            const float x = a + (b - a) * frac;
-            stereo[2 * f] += x * gl;
-            stereo[2 * f + 1] += x * gr;
-            Step(v, step);
-        }
+        if (v.clip->is16Bit())
+            MixVoice(v, v.clip->pcm().data(), 1.0f / AudioClip::kPcmScale, stereo, frames);
+        else
+            MixVoice(v, v.clip->samples().data(), 1.0f, stereo, frames);
     }
 }
 

@@ -67,6 +67,8 @@ private:
     };
     bool Valid(Handle h) const { return h.index >= 0 && h.index < kVoices && voices_[h.index].generation == h.generation; }
     void Step(Voice& v, double samples);
+    template <class Sample>
+    void MixVoice(Voice& v, const Sample* s, float scale, float* stereo, int frames);
 
     mutable std::mutex mutex_;
     std::array<Voice, kVoices> voices_;

@@ -289,15 +289,27 @@ std::unique_ptr<KeyValueStore::Db> KeyValueStore::Db::Open(const std::string& pa
     // with its header unchanged too.
     if (verdict.kind == Verdict::Older) d->Upgrade(verdict.version, options);
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A file with nothing in it has nothing a rollback journal could protect: its switch to WAL is then
+    // one synced write of the header (not a journal, its folder, the journal again and the file), and a
+    // crash during it leaves an empty store again. The tables follow as the WAL's first commit.
+    if (verdict.kind == Verdict::Fresh) d->Exec("PRAGMA journal_mode=MEMORY");
 
-    sqlite3_stmt* mode = d->Prepare("PRAGMA journal_mode=WAL", 0);
-    const int rc = sqlite3_step(mode);
-    const auto* modeText = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : nullptr;
-    const std::string journal = modeText ? modeText : "";
-    sqlite3_finalize(mode);
-    if (rc != SQLITE_ROW) d->Throw("cannot switch to WAL mode");
-    if (journal != "wal")  // still durable with synchronous=FULL, only slower
+    auto journalMode = [&](const char* sql) {
+        sqlite3_stmt* mode = d->Prepare(sql, 0);
+        const int rc = sqlite3_step(mode);
+        const auto* modeText = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : nullptr;
+        const std::string journal = modeText ? modeText : "";
+        sqlite3_finalize(mode);
+        if (rc != SQLITE_ROW) d->Throw(sql);
+        return journal;
+    };
+    std::string journal = journalMode("PRAGMA journal_mode=WAL");
+    if (journal != "wal") {
+        // Still durable with synchronous=FULL and a rollback journal, only slower; never the memory
+        // journal a fresh file was given above.
+        if (journal == "memory") journal = journalMode("PRAGMA journal_mode=DELETE");
         Log::Warning("save store {}: the file system does not allow WAL mode; using journal mode {}", path, journal);
+    }
 
     if (verdict.kind == Verdict::Fresh) {
         d->Exec("BEGIN IMMEDIATE");

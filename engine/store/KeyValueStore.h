@@ -66,7 +66,8 @@ public:
     std::string GetString(std::string_view key, std::string_view fallback) const;
 
     /// Stores the value under the key (replacing any value of any type), committed and synced to disk
-    /// when it returns. A failed write is logged as an error and throws std::runtime_error.
+    /// when it returns. Writing the value the key holds already (same type, same bytes) changes no page,
+    /// so its commit costs no sync. A failed write is logged as an error and throws std::runtime_error.
     /// SetFloat refuses NaN (it has no stored form) the same way.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);

@@ -17,6 +17,8 @@ void MusicPlayer::Awake() {
     Instance = this;
     source_ = Get<engine::AudioSource>();
     if (source_) volume_ = source_->volume;
+    // The menus' loop is the first one most starts play: it renders while the next scene loads.
+    if (defaultLoop) defaultLoop->RenderInBackground();
 }
 
 const engine::AudioClip* MusicPlayer::CurrentLoop() const {
@@ -41,6 +43,8 @@ void MusicPlayer::Update() {
     if (cue && !cue->loop) return;
     const engine::AudioClip* wanted = cue ? cue->loop.ptr : defaultLoop.ptr;
     if (wanted == CurrentLoop()) return;
+    // Rendered during the fade (or, with nothing to fade, as soon as it can), not in a frame.
+    if (wanted) wanted->RenderInBackground();
     if (source_->isPlaying() && fadeLeft_ <= 0) {
         next_ = wanted;
         fadeLeft_ = kFadeSeconds;

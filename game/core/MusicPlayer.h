@@ -4,7 +4,9 @@
 //
 // When a scene of another name starts, the player picks that scene's loop: the loop of its MusicCue,
 // or `defaultLoop` when it has none. A different loop takes over after a short fade of the old one;
-// the same loop plays on uninterrupted (levels of one chapter, a restart).
+// the same loop plays on uninterrupted (levels of one chapter, a restart). A loop is rendered on
+// another thread while the old one fades (the menus' loop from the player's creation on), so its
+// first play does not hold up a frame.
 //
 // Data keys: defaultLoop (sound name: the loop of scenes without a cue, the menus').
 

@@ -96,6 +96,24 @@ TEST(Headless, InspectReportsSceneTimeAndAbsentPaths) {
     EXPECT_NE(r.out.find("\"Rigidbody2D\""), std::string::npos) << r.out;
 }
 
+TEST(Headless, ReportFramesCountsTheFramesAfterTheFirst) {
+    // 0.5 s at 20 frames a second: the first frame, then 9 more.
+    const Outcome r = Springline("--headless --seconds 0.5 --fps 20 --report-frames --data '" + TestData() +
+                                 "' --scene Drop --save '" + SavePath("f.db") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t at = r.err.find("springline: first frame ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    double firstMs = -1;
+    int more = -1;
+    ASSERT_EQ(std::sscanf(r.err.c_str() + at, "springline: first frame %lf ms after start; %d more frames", &firstMs, &more), 2) << r.err;
+    EXPECT_GT(firstMs, 0);
+    EXPECT_EQ(more, 9);
+    EXPECT_EQ(Springline("--headless --seconds 0.5 --data '" + TestData() + "' --scene Drop --save '" + SavePath("g.db") + "'")
+                  .err.find("first frame"),
+              std::string::npos)
+        << "only asked for";
+}
+
 TEST(Headless, SameRunTwiceGivesIdenticalInspectOutput) {
     const fs::path script = TempDir() / "touches.txt";
     std::ofstream(script) << "0.2 L\n0.7 LR\n1.1 -\n1.5 R\n";

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/audio/SoundLibrary.h"
 #include "engine/data/DataError.h"
@@ -35,6 +38,13 @@ SoundLibrary Library() {
     SoundLibrary lib;
     lib.Parse(kSounds, "sounds.json");
     return lib;
+}
+
+// A clip's samples as floats in [-1, 1], however it keeps them.
+std::vector<float> Floats(const AudioClip& clip) {
+    std::vector<float> out(clip.frames());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = clip.sample(i);
+    return out;
 }
 
 // Rising zero crossings per second over [from, to) seconds.
@@ -74,56 +84,81 @@ TEST(SoundLibrary, LengthFollowsTheDescription) {
 
 TEST(SoundLibrary, AClipFromARecipeRendersOnceWhenFirstNeeded) {
     int renders = 0;
-    AudioClip clip("beep", 8000, std::function<std::vector<float>()>([&] {
+    AudioClip clip("beep", 8000, std::function<std::vector<int16_t>()>([&] {
                        ++renders;
-                       return std::vector<float>(400, 0.5f);
+                       return std::vector<int16_t>(400, 16384);
                    }));
     EXPECT_EQ(renders, 0) << "made without rendering";
     EXPECT_EQ(clip.name(), "beep");
     EXPECT_EQ(clip.frames(), 400u);
     EXPECT_FLOAT_EQ(clip.length(), 0.05f);
-    EXPECT_EQ(clip.samples()[399], 0.5f);
+    EXPECT_EQ(clip.pcm()[399], 16384);
+    EXPECT_EQ(clip.sample(399), 16384 / AudioClip::kPcmScale);
     EXPECT_EQ(renders, 1);
-    // A synthesised clip holds exactly what rendering its description gives.
+    // A synthesised clip holds exactly what rendering its description gives, in 16 bits.
     const SoundLibrary lib = Library();
     for (const std::string& name : lib.Names()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(lib.Synthesize(name)->samples(), SoundLibrary::Render(*lib.Find(name), lib.sampleRate()));
+        EXPECT_EQ(lib.Synthesize(name)->pcm(), SoundLibrary::ToPcm(SoundLibrary::Render(*lib.Find(name), lib.sampleRate())));
     }
+}
+
+TEST(SoundLibrary, ARecipeRenderedInTheBackgroundRendersOnceAndIsWaitedFor) {
+    std::atomic<int> renders{0};
+    AudioClip clip("hum", 8000, std::function<std::vector<int16_t>()>([&] {
+                       ++renders;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // still rendering when asked
+                       return std::vector<int16_t>(80, 7);
+                   }));
+    EXPECT_FALSE(clip.ready());
+    clip.RenderInBackground();
+    clip.RenderInBackground();  // under way already
+    EXPECT_EQ(clip.frames(), 80u) << "asking waits for the other thread";
+    EXPECT_TRUE(clip.ready());
+    EXPECT_EQ(clip.pcm()[79], 7);
+    clip.RenderInBackground();  // rendered already
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(AudioClip("given", 8000, std::vector<float>{0.5f}).ready());
+}
+
+TEST(SoundLibrary, SixteenBitSamplesRoundToTheNearestStepAndClampAtFullScale) {
+    const std::vector<float> in = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.49f / 32767, 0.51f / 32767, 1.5f, -7.0f, 1e-30f};
+    const std::vector<int16_t> expected = {0, 32767, -32767, 16384, -16384, 0, 1, 32767, -32767, 0};
+    EXPECT_EQ(SoundLibrary::ToPcm(in), expected);
 }
 
 TEST(SoundLibrary, SameDescriptionSameSamples) {
     const SoundLibrary a = Library(), b = Library();
     for (const std::string& name : a.Names()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(a.Synthesize(name)->samples(), b.Synthesize(name)->samples());
+        EXPECT_EQ(a.Synthesize(name)->pcm(), b.Synthesize(name)->pcm());
     }
     // A seed changes the noise.
-    EXPECT_NE(a.Synthesize("hiss")->samples(), a.Synthesize("hiss2")->samples());
+    EXPECT_NE(a.Synthesize("hiss")->pcm(), a.Synthesize("hiss2")->pcm());
 }
 
 TEST(SoundLibrary, WavesEnvelopesAndSweepsHaveTheirShape) {
     const SoundLibrary lib = Library();
-    const auto tone = lib.Synthesize("tone")->samples();
+    const auto tone = Floats(*lib.Synthesize("tone"));
     EXPECT_NEAR(Frequency(tone, 8000, 0.05f, 0.45f), 400, 5);
     EXPECT_GT(Peak(tone, 8000, 0.1f, 0.4f), 0.99f);
     EXPECT_LT(std::fabs(tone.back()), 0.02f);  // the default release ends in silence, no click
 
-    const auto drop = lib.Synthesize("drop")->samples();  // exponential 1600 -> 100 Hz over 1 s
+    const auto drop = Floats(*lib.Synthesize("drop"));  // exponential 1600 -> 100 Hz over 1 s
     EXPECT_NEAR(Frequency(drop, 8000, 0.0f, 0.1f), 1600 * std::pow(1.0f / 16, 0.05f), 60);
     EXPECT_NEAR(Frequency(drop, 8000, 0.45f, 0.55f), 400, 20);  // halfway is the geometric mean
     EXPECT_NEAR(Frequency(drop, 8000, 0.9f, 1.0f), 100 * std::pow(16.0f, 0.05f), 15);
 
-    const auto swell = lib.Synthesize("swell")->samples();  // ADSR 0.25 / 0.25 / 0.5 / 0.25 over 1 s
+    const auto swell = Floats(*lib.Synthesize("swell"));  // ADSR 0.25 / 0.25 / 0.5 / 0.25 over 1 s
     struct { float from, to, peak; } env[] = {
         {0.00f, 0.05f, 0.2f}, {0.20f, 0.26f, 1.0f}, {0.55f, 0.75f, 0.5f}, {0.95f, 1.0f, 0.1f}};
     for (const auto& e : env) EXPECT_NEAR(Peak(swell, 8000, e.from, e.to), e.peak, 0.03) << e.from << ".." << e.to;
 
-    const auto late = lib.Synthesize("late")->samples();
+    const auto late = Floats(*lib.Synthesize("late"));
     EXPECT_EQ(Peak(late, 8000, 0.11f, 0.25f), 0.0f);  // a gap between the two layers
     EXPECT_GT(Peak(late, 8000, 0.3f, 0.7f), 0.9f);
 
-    const auto loop = lib.Synthesize("loop")->samples();  // A4 held over steps 4-7, E5 on the last step
+    const auto loop = Floats(*lib.Synthesize("loop"));  // A4 held over steps 4-7, E5 on the last step
     EXPECT_NEAR(Frequency(loop, 8000, 0.55f, 0.95f), 440, 10);
     EXPECT_EQ(Peak(loop, 8000, 1.06f, 1.85f), 0.0f);
     // The last note's release rings past the end and wraps onto the silent first step: no seam.
@@ -144,8 +179,8 @@ TEST(SoundLibrary, ShippedSoundsAllRender) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->length(), 0.02f);
         EXPECT_LT(clip->length(), 10.0f);
-        EXPECT_GT(Peak(clip->samples(), clip->sampleRate(), 0, clip->length()), 0.1f);
-        for (float x : clip->samples()) ASSERT_TRUE(x >= -1 && x <= 1);
+        EXPECT_GT(Peak(Floats(*clip), clip->sampleRate(), 0, clip->length()), 0.1f);
+        for (float x : SoundLibrary::Render(*lib.Find(name), lib.sampleRate())) ASSERT_TRUE(x >= -1 && x <= 1);
     }
     EXPECT_FLOAT_EQ(lib.Synthesize("musicMeadow")->length(), 8.0f);  // 32 eighths at 120 bpm
 }

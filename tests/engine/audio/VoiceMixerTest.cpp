@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/audio/VoiceMixer.h"
 
 namespace {
@@ -69,6 +72,30 @@ TEST(VoiceMixer, ResamplingInterpolatesBetweenSamplesAndGainsApplyPerSide) {
         EXPECT_NEAR(buf[2 * f + 1], expected[f] * 0.5f, 1e-6) << f;
     }
     EXPECT_FALSE(m.IsPlaying(h));
+}
+
+TEST(VoiceMixer, ASixteenBitClipSoundsAsItsFloatsToWithinHalfAStep) {
+    std::vector<float> wave(500);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = 0.9f * std::sin(0.05f * static_cast<float>(i));
+    auto floats = std::make_shared<AudioClip>("floats", 1000, wave);
+    auto pcm = std::make_shared<AudioClip>("pcm", 1000, std::function<std::vector<int16_t>()>([&] { return SoundLibrary::ToPcm(wave); }));
+    VoiceMixer::Params p;
+    p.pitch = 0.7f;  // between samples, so the interpolation of both kinds is compared too
+    p.gainLeft = 0.8f;
+    p.gainRight = 0.3f;
+    VoiceMixer a(1000), b(1000);
+    a.Start(floats, p);
+    b.Start(pcm, p);
+    std::vector<float> fa(2 * 800), fb(2 * 800);
+    a.Mix(fa.data(), 800);
+    b.Mix(fb.data(), 800);
+    float loudest = 0;
+    for (size_t i = 0; i < fa.size(); ++i) {
+        const float gain = i % 2 ? p.gainRight : p.gainLeft;
+        EXPECT_NEAR(fb[i], fa[i], gain * 0.5f / AudioClip::kPcmScale + 1e-6f) << i;
+        loudest = std::max(loudest, std::fabs(fb[i]));
+    }
+    EXPECT_GT(loudest, 0.7f) << "the 16-bit voice played at its level";
 }
 
 TEST(VoiceMixer, LoopWrapsUntilStoppedAndPitchChangesLive) {

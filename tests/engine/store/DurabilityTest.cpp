@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/store/KeyValueStore.h"
 #include "tests/engine/store/StoreTestSupport.h"
@@ -93,6 +98,85 @@ TEST(KeyValueStore, EveryWriteThatReturnedSurvivesASigkillMidBurst) {
     uint32_t missing = 0;
     for (uint32_t i = 0; i < reported; ++i) missing += !HoldsBurstValue(store, i);
     EXPECT_EQ(missing, 0u) << "of " << reported << " reported writes";
+}
+
+TEST(KeyValueStore, AFreshSaveKilledRightAfterItsStartIsAWholeStore) {
+    // The process dies without closing (no checkpoint): what the start wrote must already be a store
+    // of the current format, in WAL mode, holding the writes that returned.
+    struct Case {
+        const char* name;
+        bool write;
+    } cases[] = {{"killed before any write", false}, {"killed after the first write", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        const std::string path = dir.Path("save.db");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                KeyValueStore store(path);
+                if (c.write) store.SetString("SelectedPogoId", "pogo01");
+            } catch (...) {
+                _exit(3);
+            }
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child did not get to its kill";
+        {
+            KeyValueStore store(path);
+            EXPECT_EQ(store.movedAside(), "") << "the start left a file that is not a store";
+            EXPECT_EQ(store.upgradedFrom(), 0);
+            EXPECT_EQ(store.GetString("SelectedPogoId"), c.write ? std::optional<std::string>("pogo01") : std::nullopt);
+        }
+        EXPECT_EQ(testing::RawSql(path, "PRAGMA user_version"), std::vector<std::string>{std::to_string(KeyValueStore::kSchemaVersion)});
+        EXPECT_EQ(testing::RawSql(path, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+        EXPECT_EQ(testing::RawSql(path, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
+                  (std::vector<std::string>{"endless_stats", "kv", "level_stats", "replay"}));
+    }
+}
+
+// A start or an exit that saves what is saved already (a switch re-saving its setting, the window's
+// size) must cost no sync: the write leaves every page as it was.
+TEST(KeyValueStore, ASetOfTheValueAlreadyStoredWritesNothingButIsAcknowledged) {
+    ScratchFolder dir;
+    const std::string path = dir.Path("save.db");
+    KeyValueStore store(path);
+    int acknowledged = 0;
+    store.SetWriteObserver([&](auto, auto, auto) { ++acknowledged; });
+    store.SetInt("i", 3);
+    store.SetFloat("f", 0.0f);
+    store.SetString("s", "pogo01");
+    // Each commit appends to the WAL; a write skipped leaves it as it was.
+    auto walBytes = [&] { return std::filesystem::file_size(path + "-wal"); };
+    struct Step {
+        const char* what;
+        std::function<void()> set;
+        bool writes;
+    } steps[] = {
+        {"the same int", [&] { store.SetInt("i", 3); }, false},
+        {"another int", [&] { store.SetInt("i", 4); }, true},
+        {"the same float", [&] { store.SetFloat("f", 0.0f); }, false},
+        {"-0 after 0 (equal, yet another value)", [&] { store.SetFloat("f", -0.0f); }, true},
+        {"the same string", [&] { store.SetString("s", "pogo01"); }, false},
+        {"a string that only adds a byte", [&] { store.SetString("s", "pogo01 "); }, true},
+        {"the int's number as a float", [&] { store.SetFloat("i", 4.0f); }, true},
+        {"the float's number as an int", [&] { store.SetInt("f", 0); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = walBytes();
+        const int acknowledgedBefore = acknowledged;
+        step.set();
+        EXPECT_EQ(walBytes() > before, step.writes);
+        EXPECT_EQ(acknowledged, acknowledgedBefore + 1);
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(*store.GetFloat("i")), std::bit_cast<uint32_t>(4.0f));
+    EXPECT_EQ(store.GetInt("f"), 0);
+    EXPECT_EQ(store.GetString("s"), "pogo01 ");
 }
 
 TEST(KeyValueStore, AWriteTheDiskRefusesIsLoggedAndThrownAndTheStoreCarriesOn) {

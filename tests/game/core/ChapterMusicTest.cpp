@@ -59,7 +59,8 @@ TEST(ChapterMusic, TheLoopsAreAudibleWithoutClippingAndBalanced) {
         EXPECT_LE(clip->length(), 16.0f);
         double sum = 0;
         size_t clipped = 0;
-        for (float x : clip->samples()) {
+        for (size_t i = 0; i < clip->frames(); ++i) {
+            const float x = clip->sample(i);
             sum += double(x) * x;
             if (std::fabs(x) > 0.999f) ++clipped;
         }
