@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -45,8 +46,18 @@ public:
     }
     /// Starts rendering a recipe on another thread unless it is rendered or rendering already: a long
     /// sound (a music loop takes 6-33 ms) is then ready by the time it plays, and never holds up a frame.
+    /// Where no thread can be started (a browser build without threads), the clip renders on first use.
     void RenderInBackground() const {
-        if (render_ && !ready_ && !background_.valid()) background_ = std::async(std::launch::async, [this] { pcm(); });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        return;
+#else
+        if (!render_ || ready_ || background_.valid()) return;
+        try {
+            background_ = std::async(std::launch::async, [this] { pcm(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the samples are rendered on first use, as without this call.
+        }
+#endif
     }
     /// True once the samples are there.
     bool ready() const { return !render_ || ready_; }
