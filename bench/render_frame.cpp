@@ -197,6 +197,8 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         rt.render().SetPrepareOnLoad(std::getenv("SPRINGLINE_BENCH_NO_PREPARE") == nullptr);
         rt.engine.LoadSceneNow(scene);
         std::vector<double> ms;
+        // SPRINGLINE_BENCH_SECONDS=S rides only the first S seconds (quicker profiles).
+        if (const char* cap = std::getenv("SPRINGLINE_BENCH_SECONDS")) seconds = std::min(seconds, static_cast<float>(std::atof(cap)));
         const int frames = static_cast<int>(seconds * 60);
         ms.reserve(static_cast<size_t>(frames));
         long allocs = 0, sdlAllocs = 0;
@@ -205,6 +207,11 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         // SPRINGLINE_BENCH_ALLOC_TRACE=1 prints the call stack of each allocation in the counted frames.
         const bool traceAllocs = std::getenv("SPRINGLINE_BENCH_ALLOC_TRACE") != nullptr;
         std::FILE* trace = tracePath ? std::fopen(tracePath, "a") : nullptr;
+        // SPRINGLINE_BENCH_FRAME_HASH=FILE appends a hash of every frame's pixels (scene, frame, hash): two
+        // builds that draw alike write the same file.
+        const char* hashPath = std::getenv("SPRINGLINE_BENCH_FRAME_HASH");
+        std::FILE* hashes = hashPath ? std::fopen(hashPath, "a") : nullptr;
+        std::vector<uint32_t> pixels;
         for (auto _ : state) {
             ms.clear();
             for (int i = 0; i < frames; ++i) {
@@ -216,6 +223,11 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
                 rt.render().RenderFrame(rt.engine);
                 const auto t1 = std::chrono::steady_clock::now();
                 bench::traceAllocations = false;
+                if (hashes && rt.render().ReadPixels(pixels)) {
+                    uint64_t h = 1469598103934665603ull;
+                    for (uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
+                    std::fprintf(hashes, "%s %d %016llx\n", scene.c_str(), i, static_cast<unsigned long long>(h));
+                }
                 const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
                 if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
                 if (i < kWarmFrames) continue;
@@ -226,6 +238,7 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
             }
         }
         if (trace) std::fclose(trace);
+        if (hashes) std::fclose(hashes);
         Report(state, ms, allocs, sdlAllocs, static_cast<long>(ms.size()), rt.render());
         result.allocs = allocs;
         state.counters["first_ms"] = result.first;

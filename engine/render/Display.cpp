@@ -189,22 +189,37 @@ struct Display::Impl {
         SDL_RenderFlush(renderer);
         const auto [cx0, cy0, cx1, cy1] = ClipBox(target, clip);
         auto* pixels = static_cast<uint8_t*>(target->pixels);
+        const SDL_PixelFormat* f = target->format;
+        // SDL_MapRGBA's own arithmetic for formats without a palette, without a call per colour.
+        auto map = [f](SDL_Color c) -> uint32_t {
+            if (f->palette) return SDL_MapRGBA(f, c.r, c.g, c.b, c.a);
+            return static_cast<uint32_t>(c.r >> f->Rloss) << f->Rshift | static_cast<uint32_t>(c.g >> f->Gloss) << f->Gshift |
+                   static_cast<uint32_t>(c.b >> f->Bloss) << f->Bshift | (static_cast<uint32_t>(c.a >> f->Aloss) << f->Ashift & f->Amask);
+        };
         SDL_Color last = v[0].color;
-        uint32_t value = SDL_MapRGBA(target->format, last.r, last.g, last.b, last.a);
+        uint32_t value = map(last);
         for (uint32_t i = 0; i + 3 < count; i += 4) {
             const SDL_Color c = v[i].color;
             if (c.r != last.r || c.g != last.g || c.b != last.b || c.a != last.a) {
                 last = c;
-                value = SDL_MapRGBA(target->format, c.r, c.g, c.b, c.a);
+                value = map(c);
             }
             // Whole-pixel corners, truncated as SDL truncates them.
             const int x0 = std::max(cx0, static_cast<int>(v[i].position.x)), y0 = std::max(cy0, static_cast<int>(v[i].position.y));
             const int x1 = std::min(cx1, static_cast<int>(v[i + 2].position.x)), y1 = std::min(cy1, static_cast<int>(v[i + 2].position.y));
-            for (int y = y0; y < y1; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * target->pitch);
-                std::fill(row + x0, row + std::max(x0, x1), value);
-            }
+            if (x1 <= x0) continue;
+            for (int y = y0; y < y1; ++y) FillRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * target->pitch) + x0, x1 - x0, value);
         }
+    }
+
+    // n pixels set to one value, four at a time where the machine has SSE2.
+    static void FillRow(uint32_t* row, int n, uint32_t value) {
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+        for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+#endif
+        for (; x < n; ++x) row[x] = value;
     }
 
     // Translucent rectangles with whole-pixel corners blended straight into an ARGB8888 or XRGB8888

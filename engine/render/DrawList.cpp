@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPoly = 16;
+// Edges farther than this outside the visible columns (pixels, plus a share of their distance from 0 for
+// rounding) are not walked row by row.
+constexpr float kCullMargin = 2, kCullSlack = 1e-5f;
 // Tile pieces one primitive may be cut into; beyond that the texture repeats are not worth drawing.
 constexpr int kMaxTiles = 4096;
 
@@ -225,8 +228,10 @@ void DrawList::RasterMesh(std::span<const Vec2> points, std::span<const int> tri
     int cx0, cy0, cx1, cy1;
     VisibleArea(cx0, cy0, cx1, cy1);
     spans_.clear();
-    if (!OutlineSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1)) TriangleSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1);
-    MergeSpans(cy0, cy1);
+    // The outline walk yields spans row by row, left to right; triangle by triangle they need sorting.
+    const bool ordered = OutlineSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1);
+    if (!ordered) TriangleSpans(points, triangles, colors, color, cx0, cy0, cx1, cy1);
+    MergeSpans(ordered);
 }
 
 namespace {
@@ -294,7 +299,14 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
         for (size_t t = 0; t < triangles.size(); ++t)
             if (!onOutline_[static_cast<size_t>(triangles[t])]) return false;
     }
-    if (cy1 <= cy0) return true;
+    if (cy1 <= cy0 || cx1 <= cx0) return true;
+    // One colour: an edge wholly left of the visible columns only adds its winding to the rows it
+    // crosses (whatever it bounds reaches the view from its left edge), and one wholly right of them
+    // only closes what is open at the right edge, so neither is walked row by row. Shaded spans take
+    // their colours from the edges that bound them, so shaded meshes keep every edge.
+    const bool cull = !shaded;
+    const float leftOf = static_cast<float>(cx0) - kCullMargin, rightOf = static_cast<float>(cx1) + kCullMargin;
+    bool anyLeft = false;
     active_.clear();
     for (const Edge& e : edges_) {
         Vec2 p = points[static_cast<size_t>(e.a)], q = points[static_cast<size_t>(e.b)];
@@ -309,6 +321,17 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
         const int r0 = std::max(cy0, static_cast<int>(std::ceil(p.y - 0.5f)));
         const int r1 = std::min(cy1, static_cast<int>(std::ceil(q.y - 0.5f)));
         if (r1 <= r0) continue;
+        if (cull) {
+            const float lo = std::min(p.x, q.x), hi = std::max(p.x, q.x);
+            if (hi < leftOf - kCullSlack * std::abs(hi)) {
+                if (!anyLeft) leftWinding_.assign(static_cast<size_t>(cy1 - cy0) + 1, 0);
+                anyLeft = true;
+                leftWinding_[static_cast<size_t>(r0 - cy0)] += w;
+                leftWinding_[static_cast<size_t>(r1 - cy0)] -= w;
+                continue;
+            }
+            if (lo > rightOf + kCullSlack * std::abs(lo)) continue;
+        }
         Crossing c;
         c.r0 = r0;
         c.r1 = r1;
@@ -324,11 +347,15 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
         active_.push_back(c);
     }
     // Per row: the x where each crossing edge passes the pixel centres, sorted, walked with the winding.
+    // Edges come in by their first row and leave after their last, so a row touches only its own.
     std::sort(active_.begin(), active_.end(), [](const Crossing& x, const Crossing& y) { return x.r0 < y.r0; });
     live_.clear();
     size_t next = 0;
     int liveUntil = cy1;  // the first row at which an edge in live_ ends
-    for (int r = cy0; r < cy1; ++r) {
+    int leftRunning = 0;  // winding of the culled left edges at this row
+    for (int r = anyLeft ? cy0 : (active_.empty() ? cy1 : active_[0].r0); r < cy1; ++r) {
+        if (anyLeft) leftRunning += leftWinding_[static_cast<size_t>(r - cy0)];
+        else if (live_.empty() && next < active_.size()) r = std::max(r, active_[next].r0);  // nothing crosses the rows between
         const float yc = static_cast<float>(r) + 0.5f;
         for (; next < active_.size() && active_[next].r0 <= r; ++next) {
             live_.push_back(&active_[next]);
@@ -339,9 +366,13 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
             liveUntil = cy1;
             for (const Crossing* c : live_) liveUntil = std::min(liveUntil, c->r1);
         }
-        if (live_.empty() && next == active_.size()) break;
+        if (!anyLeft && live_.empty() && next == active_.size()) break;
         hits_.clear();
         for (const Crossing* c : live_) hits_.push_back({c->x0 + (yc - c->y0) * c->slope, c});
+        if (cull && (anyLeft || !hits_.empty())) {
+            FlatRow(r, cx0, cx1, leftRunning, color);
+            continue;
+        }
         if (hits_.empty()) continue;
         std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) { return x.x < y.x; });
         int winding = 0;
@@ -351,10 +382,6 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
             const int x0 = std::max(cx0, static_cast<int>(std::ceil(hits_[i].x - 0.5f)));
             const int x1 = std::min(cx1, static_cast<int>(std::ceil(hits_[i + 1].x - 0.5f)));
             if (x1 <= x0) continue;
-            if (!shaded) {
-                spans_.push_back({r, x0, x1, color});
-                continue;
-            }
             // Colours where the row meets the two edges, then carried to the first and last pixel centres.
             float lc[4], rc[4], left[4], right[4];
             const Crossing& le = *hits_[i].edge;
@@ -374,6 +401,20 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
         }
     }
     return true;
+}
+
+void DrawList::FlatRow(int row, int cx0, int cx1, int winding, Rgba8 color) {
+    // Runs of non-zero winding between the sorted crossings; culled edges on the left start the row
+    // at `winding`, and what is still open after the last crossing closes beyond the right edge.
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) { return x.x < y.x; });
+    int from = cx0;
+    for (const Hit& h : hits_) {
+        const int x = std::clamp(static_cast<int>(std::ceil(h.x - 0.5f)), cx0, cx1);
+        if (winding != 0 && x > from) spans_.push_back({row, from, x, color});
+        winding += h.edge->winding;
+        from = x;
+    }
+    if (winding != 0 && cx1 > from) spans_.push_back({row, from, cx1, color});
 }
 
 void DrawList::TriangleSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color,
@@ -434,38 +475,44 @@ void DrawList::TriangleSpans(std::span<const Vec2> points, std::span<const int> 
     }
 }
 
-void DrawList::MergeSpans(int cy0, int cy1) {
-    // Bucket by row (counting sort), then merge touching spans of one colour within each row.
-    const int rows = std::max(0, cy1 - cy0);
-    rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
-    for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.row - cy0) + 1];
-    for (int r = 0; r < rows; ++r) rowStart_[r + 1] += rowStart_[r];
-    sorted_.resize(spans_.size());
-    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
-    for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(sp.row - cy0)]++)] = sp;
-    // Rows whose merged spans equal the previous row's grow the previous rectangles instead of adding
-    // new ones (the straight-sided parts of a shape, and bands of one shade, become single rectangles).
+void DrawList::MergeSpans(bool ordered) {
+    if (spans_.empty()) return;
+    const Span* spans = spans_.data();
+    if (!ordered) {
+        // Bucket by row (counting sort) over the rows the spans use, then order each row by x.
+        int lo = spans_[0].row, hi = lo;
+        for (const Span& sp : spans_) lo = std::min(lo, sp.row), hi = std::max(hi, sp.row);
+        const size_t rows = static_cast<size_t>(hi - lo) + 1;
+        rowStart_.assign(rows + 1, 0);
+        for (const Span& sp : spans_) ++rowStart_[static_cast<size_t>(sp.row - lo) + 1];
+        for (size_t r = 0; r < rows; ++r) rowStart_[r + 1] += rowStart_[r];
+        // Grown by doubling like spans_, so a slightly larger mesh next frame does not reallocate.
+        if (sorted_.capacity() < spans_.size()) sorted_.reserve(std::max(spans_.size(), 2 * sorted_.capacity()));
+        sorted_.resize(spans_.size());
+        rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+        for (const Span& sp : spans_) sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(sp.row - lo)]++)] = sp;
+        for (size_t r = 0; r < rows; ++r)
+            std::sort(sorted_.begin() + rowStart_[r], sorted_.begin() + rowStart_[r + 1], [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        spans = sorted_.data();
+    }
+    // Merge touching spans of one colour within each row. Rows whose merged spans equal the previous
+    // row's grow the previous rectangles instead of adding new ones (the straight-sided parts of a
+    // shape, and bands of one shade, become single rectangles).
     merged_.clear();
     size_t openFrom = 0, openTo = 0;  // rectangles of the previous row in merged_
-    int openRow = -1;
-    auto emit = [&](size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k)
-            AddRectUnclipped(static_cast<float>(merged_[k].x0), static_cast<float>(merged_[k].row), static_cast<float>(merged_[k].x1),
-                             static_cast<float>(merged_[k].row + merged_[k].height), {0, 0}, {0, 0}, merged_[k].color);
-    };
-    for (int r = 0; r < rows; ++r) {
-        const int b0 = rowStart_[r], b1 = rowStart_[r + 1];
-        if (b0 == b1) continue;
-        std::sort(sorted_.begin() + b0, sorted_.begin() + b1, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+    bool open = false;
+    int openRow = 0;
+    const size_t count = spans_.size();
+    for (size_t i = 0; i < count;) {
+        const int row = spans[i].row;
         const size_t rowFrom = merged_.size();
-        for (int i = b0; i < b1;) {
-            Span cur = sorted_[static_cast<size_t>(i++)];
-            while (i < b1 && sorted_[static_cast<size_t>(i)].x0 <= cur.x1 && sorted_[static_cast<size_t>(i)].color == cur.color)
-                cur.x1 = std::max(cur.x1, sorted_[static_cast<size_t>(i++)].x1);
+        while (i < count && spans[i].row == row) {
+            Span cur = spans[i++];
+            while (i < count && spans[i].row == row && spans[i].x0 <= cur.x1 && spans[i].color == cur.color) cur.x1 = std::max(cur.x1, spans[i++].x1);
             merged_.push_back({cur.row, cur.x0, cur.x1, 1, cur.color});
         }
         const size_t rowTo = merged_.size();
-        bool same = openRow == (r + cy0) - 1 && rowTo - rowFrom == openTo - openFrom;
+        bool same = open && openRow == row - 1 && rowTo - rowFrom == openTo - openFrom;
         for (size_t k = 0; same && k < rowTo - rowFrom; ++k) {
             const Block& now = merged_[rowFrom + k];
             const Block& before = merged_[openFrom + k];
@@ -475,13 +522,54 @@ void DrawList::MergeSpans(int cy0, int cy1) {
             for (size_t k = openFrom; k < openTo; ++k) ++merged_[k].height;
             merged_.resize(rowFrom);
         } else {
-            emit(openFrom, openTo);
+            AddBlocks(openFrom, openTo);
             openFrom = rowFrom;
             openTo = rowTo;
         }
-        openRow = (r + cy0);
+        open = true;
+        openRow = row;
     }
-    emit(openFrom, openTo);
+    AddBlocks(openFrom, openTo);
+}
+
+void DrawList::AddBlocks(size_t from, size_t to) {
+    if (to <= from) return;
+    if (texture_) {
+        for (size_t k = from; k < to; ++k) {
+            const Block& b = merged_[k];
+            AddRectUnclipped(static_cast<float>(b.x0), static_cast<float>(b.row), static_cast<float>(b.x1), static_cast<float>(b.row + b.height),
+                             {0, 0}, {0, 0}, b.color);
+        }
+        return;
+    }
+    // What AddRectUnclipped makes of whole-pixel rectangles without a texture, written in place: a mesh
+    // comes as thousands of them, and the per-call rounding and growth checks cost more than the pixels.
+    if (!stateChanged_ && !commands_.empty() && commands_.back().vertexCount > 0 && !commands_.back().hasRects) stateChanged_ = true;
+    DrawCommand& c = Current();
+    if (c.vertexCount == 0) c.variant = 0;
+    c.hasRects = true;
+    const size_t n = to - from;
+    const size_t v0 = vertices_.size(), i0 = indices_.size();
+    vertices_.resize(v0 + 4 * n);
+    indices_.resize(i0 + 6 * n);
+    DrawVertex* v = vertices_.data() + v0;
+    int* idx = indices_.data() + i0;
+    int base = static_cast<int>(c.vertexCount);
+    uint8_t minAlpha = c.minAlpha;
+    for (size_t k = from; k < to; ++k, v += 4, idx += 6, base += 4) {
+        const Block& b = merged_[k];
+        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.row), x1 = static_cast<float>(b.x1),
+                    y1 = static_cast<float>(b.row + b.height);
+        v[0] = {x0, y0, b.color, 0, 0};
+        v[1] = {x1, y0, b.color, 0, 0};
+        v[2] = {x1, y1, b.color, 0, 0};
+        v[3] = {x0, y1, b.color, 0, 0};
+        idx[0] = base, idx[1] = base + 1, idx[2] = base + 2, idx[3] = base, idx[4] = base + 2, idx[5] = base + 3;
+        minAlpha = std::min(minAlpha, b.color.a);
+    }
+    c.vertexCount += static_cast<uint32_t>(4 * n);
+    c.indexCount += static_cast<uint32_t>(6 * n);
+    c.minAlpha = minAlpha;
 }
 
 void DrawList::AddQuad(const Vec2 p[4], const Vec2 uv[4], Rgba8 color) {

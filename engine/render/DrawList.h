@@ -146,10 +146,15 @@ private:
     /// Row spans of a mesh triangle by triangle.
     void TriangleSpans(std::span<const Vec2> points, std::span<const int> triangles, std::span<const Rgba8> colors, Rgba8 color, int cx0,
                        int cy0, int cx1, int cy1);
+    /// The spans of one row of a one-colour mesh from its sorted crossings in hits_.
+    void FlatRow(int row, int cx0, int cx1, int winding, Rgba8 color);
     /// A span whose colour blends from `left` to `right` (0..255 channels), cut at colour steps.
     void PushRun(int row, int x0, int x1, const float left[4], const float right[4]);
-    /// The spans gathered, merged and emitted as rectangles.
-    void MergeSpans(int cy0, int cy1);
+    /// The spans gathered, merged and emitted as rectangles; `ordered` when they already come row by
+    /// row and left to right within a row.
+    void MergeSpans(bool ordered);
+    /// Emits merged_[from, to) as rectangles.
+    void AddBlocks(size_t from, size_t to);
 
     int width_ = 0, height_ = 0;
     const Texture* texture_ = nullptr;
@@ -188,6 +193,7 @@ private:
         const Crossing* edge;
     };
     std::vector<Hit> hits_;
+    std::vector<int> leftWinding_;  // per row: change of the winding of culled left edges
     std::vector<uint8_t> onOutline_;
 };
 

@@ -42,25 +42,26 @@ void LineRenderer::Draw(RenderContext& ctx) {
     const size_t n = positions.size();
     if (n < 2) return;
     const Mat4 m = useWorldSpace ? Mat4(1.0f) : transform().localToWorld();
-    screen_.resize(n + 1);
-    along_.resize(n + 1);
+    ctx.scratch.Fit(n + 1);
+    Vec2* screen = ctx.scratch.points.data();
+    float* along = ctx.scratch.lengths.data();
     float total = 0;
     for (size_t i = 0; i < n; ++i) {
-        screen_[i] = Vec2(ctx.view.WorldToScreen(Vec3(m * Vec4(positions[i], 1))));
-        if (i > 0) total += glm::length(screen_[i] - screen_[i - 1]);
-        along_[i] = total;
+        screen[i] = Vec2(ctx.view.WorldToScreen(Vec3(m * Vec4(positions[i], 1))));
+        if (i > 0) total += glm::length(screen[i] - screen[i - 1]);
+        along[i] = total;
     }
     size_t count = n;
     if (loop) {
-        screen_[n] = screen_[0];
-        total += glm::length(screen_[n] - screen_[n - 1]);
-        along_[n] = total;
+        screen[n] = screen[0];
+        total += glm::length(screen[n] - screen[n - 1]);
+        along[n] = total;
         count = n + 1;
     }
     const float ppu = ctx.view.pixelsPerUnit;
     const Color c0 = startColor * color, c1 = endColor * color;
     auto normalOf = [&](size_t a, size_t b) {
-        Vec2 d = screen_[b] - screen_[a];
+        Vec2 d = screen[b] - screen[a];
         float len = glm::length(d);
         return len > 1e-6f ? Vec2(-d.y, d.x) / len : Vec2(0, 0);
     };
@@ -77,11 +78,11 @@ void LineRenderer::Draw(RenderContext& ctx) {
         miter = ml > 1e-6f ? miter / ml : nNext;
         float d = glm::dot(miter, nNext);
         float stretch = d > 0.5f ? 1.0f / d : 2.0f;
-        float t = total > 0 ? along_[i] / total : 0;
+        float t = total > 0 ? along[i] / total : 0;
         float half = 0.5f * ppu * (startWidth + (endWidth - startWidth) * t) * stretch;
         Rgba8 c = Rgba8::From(Lerp(c0, c1, t));
-        uint32_t l = ctx.list.AddVertex(screen_[i] + miter * half, c, {0, 0});
-        uint32_t r = ctx.list.AddVertex(screen_[i] - miter * half, c, {0, 0});
+        uint32_t l = ctx.list.AddVertex(screen[i] + miter * half, c, {0, 0});
+        uint32_t r = ctx.list.AddVertex(screen[i] - miter * half, c, {0, 0});
         if (i > 0) {
             ctx.list.AddIndices(prevL, prevR, r);
             ctx.list.AddIndices(prevL, r, l);

@@ -40,10 +40,6 @@ public:
 
     void Draw(RenderContext& context) override;
     bool WorldBounds(Vec2& min, Vec2& max) const override;
-
-private:
-    std::vector<Vec2> screen_;
-    std::vector<float> along_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <cmath>
+#include <span>
 
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
@@ -65,19 +66,20 @@ void MeshRenderer::Draw(RenderContext& ctx) {
     const Color tint = mat.color * color;
     const Mat4 m = transform().localToWorld();
     const size_t n = mesh->vertices.size();
-    screen_.resize(n);
-    colors_.resize(n);
-    uvs_.resize(n);
+    ctx.scratch.Fit(n);
+    const std::span<Vec3> screen(ctx.scratch.screen.data(), n);
+    const std::span<Rgba8> colors(ctx.scratch.colors.data(), n);
+    const std::span<Vec2> uvs(ctx.scratch.uvs.data(), n);
     bool inUnit = true;
     for (size_t i = 0; i < n; ++i) {
         Vec3 s = ctx.view.WorldToScreen(Vec3(m * Vec4(mesh->vertices[i], 1.0f)));
-        screen_[i] = s;
+        screen[i] = s;
         Color c = mesh->colors.empty() ? tint : mesh->colors[i] * tint;
-        colors_[i] = Rgba8::From(ctx.ApplyFog(mat, s.z, c));
+        colors[i] = Rgba8::From(ctx.ApplyFog(mat, s.z, c));
         Vec2 uv = (mesh->uv.empty() ? Vec2(0) : mesh->uv[i]) * mat.mainTextureScale + mat.mainTextureOffset;
         // Mesh uvs run up the image (v = 0 is its bottom row); the draw list's run down it.
         uv.y = 1 - uv.y;
-        uvs_[i] = uv;
+        uvs[i] = uv;
         inUnit = inUnit && uv.x >= 0 && uv.y >= 0 && uv.x <= 1 && uv.y <= 1;
     }
     ctx.list.SetState(tex, mat.blend);
@@ -85,8 +87,8 @@ void MeshRenderer::Draw(RenderContext& ctx) {
     // A single screen-aligned quad in one colour (backgrounds, strips): draw it as rectangles, cut at
     // texture repeats.
     if (n == 4 && mesh->triangles.size() == 6) {
-        Vec2 lo(screen_[0]), hi(screen_[0]);
-        for (const Vec3& s : screen_) {
+        Vec2 lo(screen[0]), hi(screen[0]);
+        for (const Vec3& s : screen) {
             lo = glm::min(lo, Vec2(s));
             hi = glm::max(hi, Vec2(s));
         }
@@ -94,24 +96,24 @@ void MeshRenderer::Draw(RenderContext& ctx) {
         int atLo = -1, atHi = -1;
         bool rect = true;
         for (size_t i = 0; i < 4 && rect; ++i) {
-            bool xl = std::abs(screen_[i].x - lo.x) < eps, xh = std::abs(screen_[i].x - hi.x) < eps;
-            bool yl = std::abs(screen_[i].y - lo.y) < eps, yh = std::abs(screen_[i].y - hi.y) < eps;
-            rect = (xl || xh) && (yl || yh) && colors_[i] == colors_[0];
+            bool xl = std::abs(screen[i].x - lo.x) < eps, xh = std::abs(screen[i].x - hi.x) < eps;
+            bool yl = std::abs(screen[i].y - lo.y) < eps, yh = std::abs(screen[i].y - hi.y) < eps;
+            rect = (xl || xh) && (yl || yh) && colors[i] == colors[0];
             if (xl && yl) atLo = static_cast<int>(i);
             if (xh && yh) atHi = static_cast<int>(i);
         }
         if (rect && atLo >= 0 && atHi >= 0 && hi.x - lo.x > eps && hi.y - lo.y > eps) {
             // u must follow x only and v follow y only for a plain rectangle copy.
-            const Vec2 ua = uvs_[atLo], ub = uvs_[atHi];
+            const Vec2 ua = uvs[atLo], ub = uvs[atHi];
             bool linear = true;
             for (size_t i = 0; i < 4 && linear; ++i) {
-                float tx = (screen_[i].x - lo.x) / (hi.x - lo.x), ty = (screen_[i].y - lo.y) / (hi.y - lo.y);
+                float tx = (screen[i].x - lo.x) / (hi.x - lo.x), ty = (screen[i].y - lo.y) / (hi.y - lo.y);
                 Vec2 expect(ua.x + (ub.x - ua.x) * tx, ua.y + (ub.y - ua.y) * ty);
-                linear = glm::length(expect - uvs_[i]) < 1e-4f;
+                linear = glm::length(expect - uvs[i]) < 1e-4f;
             }
             if (linear) {
-                if (tex && tex->wrap() == Texture::Wrap::Repeat) ctx.list.AddTiledRect(lo.x, lo.y, hi.x, hi.y, ua, ub, colors_[0]);
-                else ctx.list.AddRect(lo.x, lo.y, hi.x, hi.y, ua, ub, colors_[0]);
+                if (tex && tex->wrap() == Texture::Wrap::Repeat) ctx.list.AddTiledRect(lo.x, lo.y, hi.x, hi.y, ua, ub, colors[0]);
+                else ctx.list.AddRect(lo.x, lo.y, hi.x, hi.y, ua, ub, colors[0]);
                 return;
             }
         }
@@ -119,18 +121,18 @@ void MeshRenderer::Draw(RenderContext& ctx) {
 
     if (!tex) {
         bool flat = true;
-        for (size_t i = 1; i < n && flat; ++i) flat = colors_[i] == colors_[0];
-        flat_.resize(n);
-        for (size_t i = 0; i < n; ++i) flat_[i] = Vec2(screen_[i]);
-        if (flat) ctx.list.AddFlatMesh(flat_, mesh->triangles, colors_[0]);
-        else ctx.list.AddShadedMesh(flat_, mesh->triangles, colors_);
+        for (size_t i = 1; i < n && flat; ++i) flat = colors[i] == colors[0];
+        const std::span<Vec2> points(ctx.scratch.points.data(), n);
+        for (size_t i = 0; i < n; ++i) points[i] = Vec2(screen[i]);
+        if (flat) ctx.list.AddFlatMesh(points, mesh->triangles, colors[0]);
+        else ctx.list.AddShadedMesh(points, mesh->triangles, colors);
         return;
     }
     if (!tex || inUnit || tex->wrap() == Texture::Wrap::Clamp) {
         // Shared vertices; uvs clamp to the texture.
         uint32_t base = 0;
         for (size_t i = 0; i < n; ++i) {
-            uint32_t id = ctx.list.AddVertex(Vec2(screen_[i]), colors_[i], glm::clamp(uvs_[i], Vec2(0), Vec2(1)));
+            uint32_t id = ctx.list.AddVertex(Vec2(screen[i]), colors[i], glm::clamp(uvs[i], Vec2(0), Vec2(1)));
             if (i == 0) base = id;
         }
         for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3)
@@ -139,9 +141,9 @@ void MeshRenderer::Draw(RenderContext& ctx) {
     }
     for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
         const int a = mesh->triangles[t], b = mesh->triangles[t + 1], c = mesh->triangles[t + 2];
-        const Vec2 p[3] = {Vec2(screen_[a]), Vec2(screen_[b]), Vec2(screen_[c])};
-        const Vec2 uv[3] = {uvs_[a], uvs_[b], uvs_[c]};
-        const Rgba8 col[3] = {colors_[a], colors_[b], colors_[c]};
+        const Vec2 p[3] = {Vec2(screen[a]), Vec2(screen[b]), Vec2(screen[c])};
+        const Vec2 uv[3] = {uvs[a], uvs[b], uvs[c]};
+        const Rgba8 col[3] = {colors[a], colors[b], colors[c]};
         ctx.list.AddTriangle(p, uv, col);
     }
 }

@@ -38,10 +38,6 @@ private:
     const Material* shared_ = nullptr;
     bool sharedSet_ = false;
     std::unique_ptr<Material> own_;
-    std::vector<Vec3> screen_;
-    std::vector<Rgba8> colors_;
-    std::vector<Vec2> uvs_;
-    std::vector<Vec2> flat_;
 };
 
 }  // namespace engine

@@ -7,6 +7,21 @@
 
 namespace engine {
 
+namespace {
+template <class T> void FitArray(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+    if (v.size() < n) v.resize(n);
+}
+}  // namespace
+
+void DrawScratch::Fit(size_t n) {
+    FitArray(screen, n);
+    FitArray(colors, n);
+    FitArray(uvs, n);
+    FitArray(points, n);
+    FitArray(lengths, n);
+}
+
 Affine2 RenderContext::LocalToScreen(const Mat4& m) const {
     Vec3 o = view.WorldToScreen(Vec3(m * Vec4(0, 0, 0, 1)));
     Vec3 x = view.WorldToScreen(Vec3(m * Vec4(1, 0, 0, 1)));

@@ -3,6 +3,7 @@
 // the global shader colours (for fog).
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/CameraView.h"
@@ -23,12 +24,24 @@ struct Affine2 {
     Vec2 operator()(const Vec2& p) const { return origin + ax * p.x + ay * p.y; }
 };
 
+/// Working space that renderers share while they draw, kept by the render module across frames so a
+/// steady scene draws without allocating. Valid only inside one renderer's Draw.
+struct DrawScratch {
+    std::vector<Vec3> screen;
+    std::vector<Rgba8> colors;
+    std::vector<Vec2> uvs, points;
+    std::vector<float> lengths;
+    /// Makes every array hold at least `n` entries, growing by doubling, so sizes that creep up
+    /// frame by frame rarely allocate.
+    void Fit(size_t n);
+};
+
 class RenderContext {
 public:
     /// Everything one frame's drawing needs; made by the render module.
     RenderContext(DrawList& list, const CameraView& view, RenderModule& module, TextLayout& text, FontCache& fonts,
-                  const Color& background)
-        : list(list), view(view), module(module), text(text), fonts(fonts), background(background) {}
+                  const Color& background, DrawScratch& scratch)
+        : list(list), view(view), module(module), text(text), fonts(fonts), background(background), scratch(scratch) {}
 
     /// Where geometry goes.
     DrawList& list;
@@ -42,6 +55,8 @@ public:
     FontCache& fonts;
     /// The drawing camera's background colour.
     Color background;
+    /// Shared per-vertex working space (see DrawScratch).
+    DrawScratch& scratch;
 
     /// The map from a transform's local x/y plane to screen pixels.
     Affine2 LocalToScreen(const Mat4& localToWorld) const;

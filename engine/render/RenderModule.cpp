@@ -127,7 +127,7 @@ void RenderModule::Draw(Engine&) {
     list_.SetPixelSnap(software_);
     stats_ = FrameStats{};
     CameraView view = cam ? cam->View(w, h) : CameraView::Make(Vec3(0, 0, -10), Quat(1, 0, 0, 0), 5, w, h);
-    RenderContext ctx(list_, view, *this, textLayout_, fonts_, background);
+    RenderContext ctx(list_, view, *this, textLayout_, fonts_, background, scratch_);
     if (cam) {
         sorted_.clear();
         Vec2 bmin, bmax;

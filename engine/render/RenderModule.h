@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -146,6 +147,7 @@ private:
     std::vector<Shot> shots_;
     std::vector<uint32_t> pixels_;
     DrawList list_;
+    DrawScratch scratch_;
     FontCache fonts_;
     TextLayout textLayout_;
     FrameStats stats_;

@@ -301,3 +301,117 @@ TEST(DrawList, ShadedMeshBandsOfOneShadeBecomeSingleRectangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the pixel centre (x, y) lies inside one of the triangles by more than `margin` (a negative
+// margin asks whether it lies within -margin of one).
+bool InsideMesh(const std::vector<Vec2>& pts, const std::vector<int>& tris, float x, float y, float margin) {
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const Vec2 v[3] = {pts[tris[t]], pts[tris[t + 1]], pts[tris[t + 2]]};
+        const float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
+        if (area == 0) continue;
+        bool in = true;
+        for (int e = 0; e < 3 && in; ++e) {
+            const Vec2 a = v[e], b = v[(e + 1) % 3];
+            // Signed distance from the edge line, positive inside whatever the winding.
+            const float d = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / glm::length(b - a) * (area > 0 ? 1.0f : -1.0f);
+            in = d > margin;
+        }
+        if (in) return true;
+    }
+    return false;
+}
+
+struct MeshCase {
+    const char* name;
+    std::vector<Vec2> pts;
+    std::vector<int> tris;
+    std::vector<Rgba8> cols;  // empty: one colour
+};
+
+// Meshes that reach past the view on every side, or cover it whole, or hold triangles with no area or
+// less than a row of height.
+std::vector<MeshCase> EdgeCases() {
+    const Rgba8 a{200, 60, 30, 255}, b{40, 90, 160, 255};
+    return {
+        {"star past every side", {{150, 120}, {-60, 20}, {140, -40}, {360, 40}, {330, 260}, {120, 300}, {-40, 230}},
+         {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1}, {}},
+        {"triangle covering the view", {{-500, -400}, {900, -300}, {100, 900}}, {0, 1, 2}, {}},
+        {"covering, shaded", {{-500, -400}, {900, -300}, {100, 900}}, {0, 1, 2}, {a, b, a}},
+        {"degenerate and one-row triangles",
+         {{20, 20.2f}, {250, 20.8f}, {130, 20.4f}, {10, 60}, {280, 60}, {145, 60}, {30, 100}, {270, 180}, {60, 190}, {200, 130.1f}, {230, 130.9f}},
+         {0, 1, 2, 3, 5, 4, 6, 7, 8, 6, 9, 10, 3, 4, 5}, {}},
+        {"ground partly off both sides", {{-90, 90}, {60, 70}, {170, 110}, {390, 80}, {390, 260}, {-90, 260}}, {0, 1, 5, 1, 2, 5, 2, 4, 5, 2, 3, 4},
+         {a, a, a, a, b, b}},
+        {"opposite windings overlapping", {{-30, 30}, {220, 50}, {40, 210}, {90, -20}, {100, 260}, {340, 200}}, {0, 1, 2, 3, 4, 5}, {}},
+    };
+}
+
+DrawList Drawn(const MeshCase& c, const ClipRect* clip) {
+    DrawList list;
+    list.Begin(300, 240);
+    list.SetPixelSnap(true);
+    list.SetClip(clip);
+    if (c.cols.empty()) list.AddFlatMesh(c.pts, c.tris, {10, 20, 30, 255});
+    else list.AddShadedMesh(c.pts, c.tris, c.cols);
+    return list;
+}
+
+TEST(DrawList, MeshFillCoversEachPixelCentreInsideOnceAndNothingOutside) {
+    for (const MeshCase& c : EdgeCases()) {
+        SCOPED_TRACE(c.name);
+        const DrawList list = Drawn(c, nullptr);
+        const auto cover = Coverage(list, 300, 240);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const int n = cover[static_cast<size_t>(y) * 300 + x];
+                ASSERT_LE(n, 1) << "pixel " << x << "," << y << " drawn twice";
+                if (InsideMesh(c.pts, c.tris, x + 0.5f, y + 0.5f, 1e-3f)) {
+                    ASSERT_EQ(n, 1) << "pixel " << x << "," << y << " left out";
+                }
+                if (!InsideMesh(c.pts, c.tris, x + 0.5f, y + 0.5f, -1e-3f)) {
+                    ASSERT_EQ(n, 0) << "pixel " << x << "," << y << " outside drawn";
+                }
+            }
+    }
+}
+
+TEST(DrawList, MeshCutByTheViewKeepsThePixelsItHasUncut) {
+    // What lies outside the visible rectangle is skipped before the rows are walked; inside it the
+    // fill must not change. A clip rectangle cuts the view as the screen's edges do.
+    const std::vector<ClipRect> views = {{70, 50, 120, 90}, {0, 0, 300, 240}, {-40, 100, 90, 200}, {250, -10, 80, 60}, {140, 110, 1, 1}};
+    for (const MeshCase& c : EdgeCases()) {
+        SCOPED_TRACE(c.name);
+        const DrawList whole = Drawn(c, nullptr);
+        const auto wholeCover = Coverage(whole, 300, 240);
+        const auto wholePaint = Painted(whole, 300, 240);
+        for (const ClipRect& view : views) {
+            SCOPED_TRACE(testing::Message() << "view " << view.x << "," << view.y << " " << view.w << "x" << view.h);
+            const DrawList cut = Drawn(c, &view);
+            const auto cover = Coverage(cut, 300, 240);
+            const auto paint = Painted(cut, 300, 240);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const size_t at = static_cast<size_t>(y) * 300 + x;
+                    const bool inView = x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h;
+                    ASSERT_EQ(cover[at], inView ? wholeCover[at] : 0) << "pixel " << x << "," << y;
+                    if (!inView || cover[at] == 0) continue;
+                    if (c.cols.empty()) {
+                        ASSERT_EQ(paint[at], wholePaint[at]) << "pixel " << x << "," << y;
+                    } else {
+                        // A shaded row cut by the view is divided into its colour steps afresh, so a
+                        // step may move by a pixel: one level either way.
+                        ASSERT_NEAR(paint[at].r, wholePaint[at].r, 1) << "pixel " << x << "," << y;
+                        ASSERT_NEAR(paint[at].b, wholePaint[at].b, 1) << "pixel " << x << "," << y;
+                    }
+                }
+        }
+    }
+    // The covering triangle fills a view its edges never enter, corner to corner.
+    const ClipRect view{70, 50, 120, 90};
+    const auto cover = Coverage(Drawn(EdgeCases()[1], &view), 300, 240);
+    EXPECT_EQ(std::count(cover.begin(), cover.end(), 1), view.w * view.h);
+}
+
+}  // namespace
