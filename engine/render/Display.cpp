@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -83,10 +82,28 @@ struct Display::Impl {
         uint8_t slot;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<const void*>()(k.texture) * 31 + k.slot; }
-    };
-    std::unordered_map<Key, Uploaded, KeyHash> textures;
+    // Open addressing in one array (an empty slot has no texture): a texture first drawn mid-game
+    // takes a free slot instead of a node allocation; the table grows only past half full.
+    std::vector<std::pair<Key, Uploaded>> textures = std::vector<std::pair<Key, Uploaded>>(512);
+    size_t textureCount = 0;
+    static size_t HashOf(const Key& k) { return (std::hash<const void*>()(k.texture) * 31 + k.slot) * 0x9e3779b97f4a7c15ull >> 20; }
+    Uploaded& UploadSlot(const Key& k) {
+        if (2 * (textureCount + 1) > textures.size()) {
+            std::vector<std::pair<Key, Uploaded>> old(textures.size() * 2);
+            old.swap(textures);
+            textureCount = 0;
+            for (auto& [key, u] : old)
+                if (key.texture) UploadSlot(key) = u;
+        }
+        const size_t mask = textures.size() - 1;
+        size_t i = HashOf(k) & mask;
+        while (textures[i].first.texture && !(textures[i].first == k)) i = (i + 1) & mask;
+        if (!textures[i].first.texture) {
+            textures[i].first = k;
+            ++textureCount;
+        }
+        return textures[i].second;
+    }
     std::vector<SDL_FRect> rects;
     std::vector<int> quadIndices;  // 0,1,2,0,2,3, 4,5,6,4,6,7, ...
     Stats stats;
@@ -138,7 +155,7 @@ struct Display::Impl {
     }
 
     SDL_Texture* Upload(const Texture& t, uint8_t slot = 0) {
-        Uploaded& u = textures[Key{&t, slot}];
+        Uploaded& u = UploadSlot(Key{&t, slot});
         if (u.texture && u.id == t.id() && u.version == t.version()) return u.texture;
         if (u.texture && u.id != t.id()) {
             SDL_DestroyTexture(u.texture);

@@ -44,6 +44,10 @@ void DrawList::Begin(int width, int height) {
     blend_ = BlendMode::Alpha;
     clipped_ = false;
     stateChanged_ = true;
+    // Per-row tables never need more than the screen's rows.
+    rowStart_.reserve(static_cast<size_t>(std::max(0, height)) + 2);
+    rowFill_.reserve(static_cast<size_t>(std::max(0, height)) + 2);
+    leftWinding_.reserve(static_cast<size_t>(std::max(0, height)) + 2);
 }
 
 void DrawList::SetState(const Texture* texture, BlendMode blend) {
@@ -294,6 +298,7 @@ bool DrawList::OutlineSpans(std::span<const Vec2> points, std::span<const int> t
     if (shaded) {
         // Colours blend along the outline and across each row; a vertex inside the outline would carry a
         // colour that this cannot show, so such meshes go triangle by triangle.
+        if (onOutline_.capacity() < points.size()) onOutline_.reserve(std::max(points.size(), 2 * onOutline_.capacity()));
         onOutline_.assign(points.size(), 0);
         for (const Edge& e : edges_) onOutline_[static_cast<size_t>(e.a)] = onOutline_[static_cast<size_t>(e.b)] = 1;
         for (size_t t = 0; t < triangles.size(); ++t)
