@@ -104,30 +104,43 @@ template <class F> void AddMeshPart(Engine& engine, Object& parent, const char* 
 
 // Fine detail along a whole level is thousands of triangles; the renderer handles a mesh whole, so
 // it comes in chunks `kChunk` wide ("Chunk" children of a `name` child), and those off screen are
-// skipped. Triangles go to the chunk of their middle.
+// skipped. Triangles go to the chunk of their middle. With `byColour`, for parts whose pieces never
+// overlap, each chunk is cut further into one mesh per colour: a one-colour mesh is filled without
+// blending colours across its rows, and its edges off screen are skipped.
 constexpr float kChunk = 12;
 
-template <class F> void AddChunkedPart(Engine& engine, Object& parent, const char* name, int sortingOrder, F&& fill) {
+template <class F> void AddChunkedPart(Engine& engine, Object& parent, const char* name, int sortingOrder, F&& fill, bool byColour = false) {
     MeshFilter all;
     fill(all);
     if (all.triangles.empty()) return;
-    std::vector<std::pair<int, size_t>> order;  // (chunk, first index of the triangle)
+    struct Place {
+        int chunk, colour;
+        size_t first;  // first index of the triangle
+    };
+    std::vector<Place> order;
+    std::vector<Color> colours;
     for (size_t t = 0; t + 2 < all.triangles.size(); t += 3) {
         float x = 0;
         for (size_t k = 0; k < 3; ++k) x += all.vertices[static_cast<size_t>(all.triangles[t + k])].x / 3;
-        order.push_back({static_cast<int>(std::floor(x / kChunk)), t});
+        int colour = 0;
+        if (byColour) {
+            const Color c = all.colors[static_cast<size_t>(all.triangles[t])];
+            colour = static_cast<int>(std::find(colours.begin(), colours.end(), c) - colours.begin());
+            if (colour == static_cast<int>(colours.size())) colours.push_back(c);
+        }
+        order.push_back({static_cast<int>(std::floor(x / kChunk)), colour, t});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) { return a.chunk != b.chunk ? a.chunk < b.chunk : a.colour < b.colour; });
     Object& part = engine.CreateObject(name, &parent);
     std::vector<int> remap(all.vertices.size(), -1);
     for (size_t i = 0; i < order.size();) {
-        const int chunk = order[i].first;
+        const int chunk = order[i].chunk, colour = order[i].colour;
         std::vector<int> used;
         Object& piece = engine.CreateObject("Chunk", &part);
         Attach<MeshFilter>(piece, [&](MeshFilter& f) {
-            for (; i < order.size() && order[i].first == chunk; ++i)
+            for (; i < order.size() && order[i].chunk == chunk && order[i].colour == colour; ++i)
                 for (size_t k = 0; k < 3; ++k) {
-                    const int v = all.triangles[order[i].second + k];
+                    const int v = all.triangles[order[i].first + k];
                     if (remap[static_cast<size_t>(v)] < 0) {
                         remap[static_cast<size_t>(v)] = static_cast<int>(f.vertices.size());
                         f.vertices.push_back(all.vertices[static_cast<size_t>(v)]);
@@ -344,7 +357,7 @@ void Track::BuildStrata(const TrackStyle& s) {
                 }
             }
         }
-    });
+    }, true);
 }
 
 void Track::BuildStones(const TrackStyle& s) {

@@ -2,8 +2,10 @@
 // track that names it and changes nothing else, and the errors a level maker meets.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -258,6 +260,15 @@ TEST_F(TrackTest, BodyDetailStaysInsideTheFillAndSurfaceDetailOffPitsAndOtherObj
         EXPECT_TRUE(InsidePolygon(Vec2(v), outline) || DistanceToOutline(Vec2(v), outline) < 0.03f) << v.x << ", " << v.y;
         EXPECT_GT(v.y, -14) << "the deep band stops at the bottom";
     }
+    // Bands never overlap, so each chunk holds one band's colour (the renderer's one-colour fill).
+    std::vector<Color> bandColours;
+    for (Object* chunk : Find("Ground/Strata").children()) {
+        const Mesh& m = MeshOf(*chunk);
+        ASSERT_FALSE(m.colors.empty());
+        for (const Color& c : m.colors) ASSERT_EQ(c, m.colors[0]) << "one colour per strata chunk";
+        if (std::find(bandColours.begin(), bandColours.end(), m.colors[0]) == bandColours.end()) bandColours.push_back(m.colors[0]);
+    }
+    EXPECT_EQ(bandColours.size(), 2u) << "both bands drawn";
     // The surface of the line at x (the test line, away from its straight drops).
     auto lineAt = [](float x) { return x < 0 ? 0.0f : x < 2 ? x / 2 : x < 4 ? 2 - x / 2 : x < 8 ? 0.0f : x < 12 ? -6.0f : x < 20 ? 1.0f : 0.0f; };
     const Mesh tufts = Detail("Ground/Surface");
