@@ -5,6 +5,7 @@
 // frame in steady state (C++ allocations and SDL's own, counted separately).
 
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -36,14 +37,27 @@ SDL_calloc_func realCalloc;
 SDL_realloc_func realRealloc;
 SDL_free_func realFree;
 
+// With SPRINGLINE_BENCH_ALLOC_TRACE=1, SDL's allocations in counted frames print their call stacks too
+// (after a line "sdl:"), like the C++ ones.
+void TraceSdlAllocation() {
+    ++sdlAllocations;
+    if (!bench::traceAllocations.load(std::memory_order_relaxed)) return;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    const char head[] = "sdl:\n", end[] = "--\n";
+    (void)!write(2, head, sizeof head - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    (void)!write(2, end, sizeof end - 1);
+}
+
 void CountSdlAllocations() {
     static bool done = false;
     if (done) return;
     done = true;
     SDL_GetMemoryFunctions(&realMalloc, &realCalloc, &realRealloc, &realFree);
-    SDL_SetMemoryFunctions([](size_t n) { ++sdlAllocations; return realMalloc(n); },
-                           [](size_t a, size_t b) { ++sdlAllocations; return realCalloc(a, b); },
-                           [](void* p, size_t n) { ++sdlAllocations; return realRealloc(p, n); }, [](void* p) { realFree(p); });
+    SDL_SetMemoryFunctions([](size_t n) { TraceSdlAllocation(); return realMalloc(n); },
+                           [](size_t a, size_t b) { TraceSdlAllocation(); return realCalloc(a, b); },
+                           [](void* p, size_t n) { TraceSdlAllocation(); return realRealloc(p, n); }, [](void* p) { realFree(p); });
 }
 
 // The level clock as the HUD shows it: new text every frame.
@@ -204,7 +218,8 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         long allocs = 0, sdlAllocs = 0;
         // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms), to find the costly moments.
         const char* tracePath = std::getenv("SPRINGLINE_BENCH_TRACE");
-        // SPRINGLINE_BENCH_ALLOC_TRACE=1 prints the call stack of each allocation in the counted frames.
+        // SPRINGLINE_BENCH_ALLOC_TRACE=1 prints the call stack of each allocation in the counted frames (C++
+        // and SDL).
         const bool traceAllocs = std::getenv("SPRINGLINE_BENCH_ALLOC_TRACE") != nullptr;
         std::FILE* trace = tracePath ? std::fopen(tracePath, "a") : nullptr;
         // SPRINGLINE_BENCH_FRAME_HASH=FILE appends a hash of every frame's pixels (scene, frame, hash): two
