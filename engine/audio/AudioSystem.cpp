@@ -15,10 +15,28 @@ namespace engine {
 
 namespace {
 constexpr int kBlockFrames = 1024;
+constexpr size_t kNameRoom = 64;     // characters reserved for each recorded clip or group name
+constexpr size_t kCountedNames = 128;
 }
 
-AudioSystem::AudioSystem(Output output) : mixer_(std::make_shared<AudioMixer>()), voices_(44100) {
-    if (output == Output::Device) device_ = OpenDevice();
+AudioSystem::AudioSystem(Output output)
+    : mixer_(std::make_shared<AudioMixer>()), voices_(44100), counts_(kCountedNames), pending_(output == Output::Device) {
+    for (PlayRecord& r : history_) {
+        r.clip.reserve(kNameRoom);
+        r.group.reserve(kNameRoom);
+    }
+    for (Count& c : counts_) c.name.reserve(kNameRoom);
+}
+
+bool AudioSystem::OpenDeviceNow() {
+    if (!pending_) return device_;
+    pending_ = false;
+    const uint64_t begin = SDL_GetPerformanceCounter();
+    device_ = OpenDevice();
+    if (device_)
+        Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", voices_.outputRate(), deviceChannels_,
+                  1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    return device_;
 }
 
 AudioSystem::~AudioSystem() {
@@ -63,7 +81,6 @@ bool AudioSystem::OpenDevice() {
     voices_.SetOutputRate(rate);
     scratch_.assign(2 * kBlockFrames, 0.0f);
     SDL_PauseAudioDevice(deviceId_, 0);
-    Log::Info("audio: device open at {} Hz, {} channel(s)", rate, channels);
     return true;
 }
 
@@ -143,11 +160,18 @@ VoiceMixer::Handle AudioSystem::Play(AudioSource& source, const AudioClip& clip,
     r.pitch = params.pitch;
     r.loop = params.loop;
     r.oneShot = oneShot;
-    r.group = source.outputAudioMixerGroup ? source.outputAudioMixerGroup->name : std::string("Master");
+    r.group = source.outputAudioMixerGroup ? std::string_view(source.outputAudioMixerGroup->name) : std::string_view("Master");
     historyNext_ = (historyNext_ + 1) % kHistory;
     historySize_ = std::min<size_t>(historySize_ + 1, kHistory);
-    if (auto it = counts_.find(clip.name()); it != counts_.end()) ++it->second;
-    else counts_.emplace(clip.name(), 1);
+    const auto counted = counts_.begin() + static_cast<std::ptrdiff_t>(countsUsed_);
+    if (auto it = std::find_if(counts_.begin(), counted, [&](const Count& c) { return c.name == clip.name(); }); it != counted) {
+        ++it->plays;
+    } else {
+        if (countsUsed_ == counts_.size()) counts_.emplace_back();
+        Count& c = counts_[countsUsed_++];
+        c.name = clip.name();
+        c.plays = 1;
+    }
 
     if (!h) {
         if (clip.frames() > 0)
@@ -170,7 +194,7 @@ void AudioSystem::StopAll(const AudioSource& source) {
 
 void AudioSystem::OnRender(Engine& engine) {
     bool away = false;
-    if (device_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+    if ((device_ || pending_) && SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Window* focus = SDL_GetKeyboardFocus();
         away = !focus || (SDL_GetWindowFlags(focus) & SDL_WINDOW_MINIMIZED);
     }
@@ -185,8 +209,11 @@ void AudioSystem::OnRender(Engine& engine) {
         }
         voices_.Set(s.handle, ParamsFor(*src, s.volumeScale, s.oneShot));
     }
-    if (!device_) voices_.Advance(engine.time.unscaledDeltaTime);
+    // A pending device would hold its voices while quiet, so they hold here too.
+    if (!device_ && !(pending_ && quiet_)) voices_.Advance(engine.time.unscaledDeltaTime);
     voices_.Collect();
+    // Audio goes before rendering in a frame, so at the second pass the first frame has been shown.
+    if (pending_ && ++renders_ >= 2) OpenDeviceNow();
 }
 
 // --- Listeners -------------------------------------------------------------------------------------
@@ -209,8 +236,9 @@ AudioListener* AudioSystem::listener() const {
 // --- What played -----------------------------------------------------------------------------------
 
 int AudioSystem::PlayCount(std::string_view name) const {
-    auto it = counts_.find(name);
-    return it == counts_.end() ? 0 : it->second;
+    for (size_t i = 0; i < countsUsed_; ++i)
+        if (counts_[i].name == name) return counts_[i].plays;
+    return 0;
 }
 
 const AudioSystem::PlayRecord* AudioSystem::LastPlay(std::string_view name) const {
@@ -238,7 +266,7 @@ std::vector<AudioSystem::PlayRecord> AudioSystem::History() const {
 
 void AudioSystem::ClearHistory() {
     historyNext_ = historySize_ = 0;
-    counts_.clear();
+    countsUsed_ = 0;
 }
 
 }  // namespace engine

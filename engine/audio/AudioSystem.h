@@ -1,8 +1,13 @@
 #pragma once
 // The audio module: plays AudioSources' clips through the mixer. With Output::Device it opens the sound
-// sound device through SDL (window mode); with Output::None (headless runs and tests) there is no device
-// and voices move on with the frame's real time, so what plays, for how long, is known the same way.
+// device through SDL (window mode); with Output::None (headless runs and tests) there is no device and
+// voices move on with the frame's real time, so what plays, for how long, is known the same way.
 // Every play is recorded, so a test can ask whether "bounce" was played and at what pitch.
+//
+// The device is opened only once the first frame is on screen: finding and opening a sound system
+// can take a tenth of a second or more (SDL tries one back end after another), and the window should
+// not wait for it. Until then voices run on the frame's real time, as without a device, and hold while
+// the game is quiet, as the device would; the device then mixes them on from where they are.
 //
 // Setup (the app):
 //     auto& audio = engine.AddModule<AudioSystem>(headless ? AudioSystem::Output::None : AudioSystem::Output::Device);
@@ -13,7 +18,6 @@
 
 #include <array>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +36,9 @@ class AudioSystem : public Module {
 public:
     enum class Output { None, Device };
 
-    /// With Output::Device, opens the default sound device; if that fails the module logs a warning
-    /// and carries on without one.
+    /// With Output::Device the default sound device is opened at the second frame's audio pass (the
+    /// first frame has been drawn by then), or earlier through OpenDeviceNow; if that fails the module
+    /// logs a warning and carries on without one.
     explicit AudioSystem(Output output = Output::None);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -41,6 +46,10 @@ public:
 
     /// True when a sound device is open.
     bool hasDevice() const { return device_; }
+    /// True while a device is wanted but not opened yet.
+    bool devicePending() const { return pending_; }
+    /// Opens the wanted device now, if it is still pending; true when one is open afterwards.
+    bool OpenDeviceNow();
     /// True while the device is kept silent: the game is frozen (time scale 0, a pause or a screen over
     /// it) or the window has lost the focus or is minimised. Voices hold where they are meanwhile.
     bool quiet() const { return quiet_; }
@@ -104,7 +113,16 @@ private:
     std::vector<Ref<AudioListener>> listeners_;
     std::array<PlayRecord, kHistory> history_;
     size_t historyNext_ = 0, historySize_ = 0;
-    std::map<std::string, int, std::less<>> counts_;
+    // Plays per clip name, in slots whose names have room reserved, so counting a play does not
+    // allocate (only a name longer than the room, once, or more distinct names than slots).
+    struct Count {
+        std::string name;
+        int plays = 0;
+    };
+    std::vector<Count> counts_;
+    size_t countsUsed_ = 0;
+    int renders_ = 0;       // OnRender passes so far
+    bool pending_ = false;  // a device is wanted and not opened yet
     bool device_ = false;
     uint32_t deviceId_ = 0;  // SDL's audio device
     int deviceChannels_ = 2;

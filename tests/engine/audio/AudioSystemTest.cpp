@@ -6,6 +6,12 @@
 #include <cmath>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioComponents.h"
@@ -13,6 +19,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/data/DataLoader.h"
 
 namespace {
@@ -239,11 +246,34 @@ TEST_F(Audio, SceneDataNamesClipsAndGroups) {
     }
 }
 
+// Points SDL at one audio back end for the life of a test, then puts the environment back.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* was = std::getenv("SDL_AUDIODRIVER")) was_ = was;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (was_) setenv("SDL_AUDIODRIVER", was_->c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::optional<std::string> was_;
+};
+
+// 0.2 s rising from 1/200 to 1: where the device starts in it shows in the first sample it is given.
+std::shared_ptr<AudioClip> Ramp() {
+    std::vector<float> v(200);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1) / 200.0f;
+    return std::make_shared<AudioClip>("ramp", 1000, std::move(v));
+}
+
 TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDriver driver("dummy");
     Engine engine;
     auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
-    if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    if (!audio.OpenDeviceNow()) GTEST_SKIP() << "SDL has no dummy audio driver here";
     auto clip = std::make_shared<AudioClip>("blip", 1000, std::vector<float>(50, 0.5f));  // 0.05 s
     Object& o = engine.CreateObject("Speaker");
     auto& s = o.Add<AudioSource>();
@@ -254,6 +284,93 @@ TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
     for (int i = 0; i < 200 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(audio.PlayCount("blip"), 1);
+}
+
+TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
+    // SDL's "disk" back end writes what the device is given to a file, in real time.
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / ("springline-audio-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    AudioDriver driver("disk");
+    auto ramp = Ramp();
+    {
+        Engine engine;
+        auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+        EXPECT_TRUE(audio.devicePending());
+        EXPECT_FALSE(audio.hasDevice());
+        auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
+        s.clip.ptr = ramp.get();
+        s.Play();
+        engine.Frame(0.05f);  // the first frame is drawn after audio's pass: no device yet
+        EXPECT_TRUE(audio.devicePending());
+        EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
+        engine.Frame(0.05f);  // the second opens it, after moving the voice on by this frame
+        if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
+        EXPECT_FALSE(audio.devicePending());
+        for (int i = 0; i < 400 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(s.isPlaying()) << "the device never played the sound out";
+        EXPECT_EQ(audio.PlayCount("ramp"), 1);
+        ASSERT_EQ(audio.outputRate(), 44100);
+    }  // closes the device and its file
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(out);
+    std::vector<float> stereo(bytes.size() / sizeof(float));
+    std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+    ASSERT_GE(stereo.size(), 2u);
+    // From the first sample on it goes on 0.1 s into the clip, rises without a restart, and lasts
+    // the 0.1 s that were left: nothing lost, nothing played twice.
+    EXPECT_NEAR(stereo[0], 0.505f, 0.01f);
+    EXPECT_FLOAT_EQ(stereo[0], stereo[1]);
+    size_t heard = 0, peak = 0;
+    while (2 * heard + 1 < stereo.size() && stereo[2 * heard] != 0.0f) {
+        if (stereo[2 * heard] > stereo[2 * peak]) peak = heard;
+        ++heard;
+    }
+    // Up to the clip's last sample it only rises; past it, it fades out towards silence.
+    bool shaped = true;
+    for (size_t f = 1; f < heard; ++f)
+        if (f <= peak ? stereo[2 * f] < stereo[2 * f - 2] : stereo[2 * f] > stereo[2 * f - 2]) shaped = false;
+    EXPECT_TRUE(shaped);
+    EXPECT_NEAR(stereo[2 * peak], 1.0f, 0.01f);
+    // 0.1 s of clip left, at 44.1 output samples per clip sample, the last of them fading out.
+    EXPECT_NEAR(static_cast<double>(peak), 0.1 * 44100 - 44, 30);
+    EXPECT_NEAR(static_cast<double>(heard), 0.1 * 44100, 30);
+    for (size_t i = 2 * heard; i < stereo.size(); ++i) ASSERT_EQ(stereo[i], 0.0f) << "sound after the end, at sample " << i;
+}
+
+TEST(AudioDevice, DeviceThatFailsToOpenLeavesSoundsTrackedButNotHeard) {
+    AudioDriver driver("no-such-sound-system");
+    std::vector<std::string> warnings;
+    const int sink = Log::AddSink([&](Log::Level level, std::string_view line) {
+        if (level == Log::Level::Warning) warnings.emplace_back(line);
+    });
+    auto ramp = Ramp();
+    Engine engine;
+    auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+    auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
+    s.clip.ptr = ramp.get();
+    s.Play();
+    engine.time.timeScale = 0;  // a frozen game: the device would be kept silent, so the voice holds
+    engine.Frame(0.05f);
+    EXPECT_NEAR(s.time(), 0.0f, 1e-6f);
+    engine.time.timeScale = 1;
+    engine.Frame(0.05f);  // the device is tried here and cannot be had
+    Log::RemoveSink(sink);
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_FALSE(audio.devicePending());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("sounds are tracked but not heard"), std::string::npos) << warnings[0];
+    // The game runs on, sounds move on with the frames, and new ones are still played and recorded.
+    EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
+    engine.Frame(0.1f);
+    EXPECT_NEAR(s.time(), 0.15f, 1e-4f);
+    engine.Frame(0.1f);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    EXPECT_TRUE(audio.IsPlaying("ramp"));
+    EXPECT_EQ(audio.PlayCount("ramp"), 2);
+    EXPECT_FALSE(audio.OpenDeviceNow());  // tried once only
 }
 
 }  // namespace
