@@ -33,9 +33,9 @@ bool AudioSystem::OpenDeviceNow() {
     pending_ = false;
     const uint64_t begin = SDL_GetPerformanceCounter();
     device_ = OpenDevice();
-    if (device_)
-        Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", voices_.outputRate(), deviceChannels_,
-                  1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    const double ms = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (device_) Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", voices_.outputRate(), deviceChannels_, ms);
+    else Log::Info("audio: looked for a sound device for {:.0f} ms", ms);
     return device_;
 }
 
