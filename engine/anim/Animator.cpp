@@ -120,9 +120,9 @@ Component* FindExact(Object& o, const ComponentRegistry::Entry& type) {
 
 // --- Binding ---------------------------------------------------------------------------------------
 
-void Animator::BindError(const std::string& where, const std::string& what) {
-    std::string line = fmt::format("{} › Animator: controller \"{}\" ({}) › {}: {}", object().Path(), bound_->name(),
-                                   bound_->source(), where, what);
+void Animator::BindError(const AnimationState& state, const std::string& label, const std::string& what) {
+    std::string line = fmt::format("{} › Animator: controller \"{}\" ({}) › state \"{}\" › {}: {}", object().Path(),
+                                   bound_->name(), bound_->source(), state.name, label, what);
     Log::Error("{}", line);
     bindErrors_.push_back(std::move(line));
 }
@@ -135,22 +135,34 @@ void Animator::Bind() {
     bindErrors_.clear();
     if (!bound_) return;
     const auto& layers = bound_->layers();
-    states_.resize(layers.size());
+    // Sized once, so binding takes one block per list.
+    size_t stateCount = 0, trackCount = 0, eventCount = 0;
+    for (const AnimationLayer& layer : layers) {
+        stateCount += layer.states.size();
+        for (const AnimationState& s : layer.states) {
+            trackCount += s.tracks.size();
+            eventCount += s.events.size();
+        }
+    }
+    states_.reserve(stateCount);
+    tracks_.reserve(trackCount);
+    events_.reserve(eventCount);
     layers_.resize(layers.size());
-    auto resolve = [&](const std::string& path, const std::string& where) -> Object* {
+    // Messages are only built for problems: binding a healthy controller makes no strings.
+    auto resolve = [&](const std::string& path, const AnimationState& s, const std::string& label) -> Object* {
         if (path.empty() || path == ".") return &object();
         Object* o = object().FindChild(path);
-        if (!o) BindError(where, fmt::format("no object at path \"{}\" below \"{}\"", path, object().Path()));
+        if (!o) BindError(s, label, fmt::format("no object at path \"{}\" below \"{}\"", path, object().Path()));
         return o;
     };
     for (size_t l = 0; l < layers.size(); ++l) {
+        layers_[l].firstState = static_cast<uint32_t>(states_.size());
         for (const AnimationState& s : layers[l].states) {
             StateBinding sb;
             sb.firstTrack = static_cast<uint32_t>(tracks_.size());
             sb.firstEvent = static_cast<uint32_t>(events_.size());
             for (const AnimationTrack& t : s.tracks) {
-                const std::string where = fmt::format("state \"{}\" › {}", s.name, t.label);
-                Object* o = resolve(t.path, where);
+                Object* o = resolve(t.path, s, t.label);
                 if (!o) continue;
                 BoundTrack b;
                 b.track = &t;
@@ -159,7 +171,7 @@ void Animator::Bind() {
                 if (t.component) {
                     c = FindExact(*o, *t.component);
                     if (!c) {
-                        BindError(where, fmt::format("object \"{}\" has no {} component", o->Path(), t.component->name));
+                        BindError(s, t.label, fmt::format("object \"{}\" has no {} component", o->Path(), t.component->name));
                         continue;
                     }
                     b.component = c;
@@ -169,19 +181,18 @@ void Animator::Bind() {
                 tracks_.push_back(b);
             }
             for (const AnimationEvent& e : s.events) {
-                const std::string where = fmt::format("state \"{}\" › {}", s.name, e.label);
-                Object* o = resolve(e.path, where);
+                Object* o = resolve(e.path, s, e.label);
                 if (!o) continue;
                 Component* c = FindExact(*o, *e.component);
                 if (!c) {
-                    BindError(where, fmt::format("object \"{}\" has no {} component", o->Path(), e.component->name));
+                    BindError(s, e.label, fmt::format("object \"{}\" has no {} component", o->Path(), e.component->name));
                     continue;
                 }
                 events_.push_back(BoundEvent{&e, Ref<Component>(c)});
             }
             sb.trackCount = static_cast<uint32_t>(tracks_.size()) - sb.firstTrack;
             sb.eventCount = static_cast<uint32_t>(events_.size()) - sb.firstEvent;
-            states_[l].push_back(sb);
+            states_.push_back(sb);
         }
     }
 }
@@ -295,7 +306,7 @@ bool Animator::Live() const { return IsAlive() && isActiveAndEnabled(); }
 void Animator::Apply(int l) {
     const LayerRun& run = layers_[l];
     const AnimationState& st = bound_->layers()[l].states[run.state];
-    const StateBinding& sb = states_[l][run.state];
+    const StateBinding& sb = Binding(l, run.state);
     double local = run.time;
     if (st.loop && st.length > 0) local = std::fmod(local, static_cast<double>(st.length));
     const float t = static_cast<float>(local);
@@ -319,7 +330,7 @@ void Animator::Apply(int l) {
 
 void Animator::FireEvents(int l, double from, double to, bool includeFrom) {
     const AnimationState& st = bound_->layers()[l].states[layers_[l].state];
-    const StateBinding& sb = states_[l][layers_[l].state];
+    const StateBinding& sb = Binding(l, layers_[l].state);
     if (sb.eventCount == 0) return;
     const uint32_t serial = layers_[l].serial;
     const double len = st.length;

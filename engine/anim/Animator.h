@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/data/Schema.h"
 
@@ -87,6 +88,7 @@ private:
         uint32_t firstTrack = 0, trackCount = 0, firstEvent = 0, eventCount = 0;
     };
     struct LayerRun {
+        uint32_t firstState = 0;  // the layer's states in states_
         int state = -1;
         double time = 0;          // seconds since the state's start, not wrapped
         bool pendingStart = false;
@@ -100,14 +102,16 @@ private:
     void FireEvents(int layer, double from, double to, bool includeFrom);
     bool Live() const;
     void RestoreRest();
-    void BindError(const std::string& where, const std::string& what);
+    void BindError(const AnimationState& state, const std::string& label, const std::string& what);
+    const StateBinding& Binding(int layer, int state) const { return states_[layers_[layer].firstState + state]; }
     int ResolveLayer(std::string_view state, int layer) const;
 
     const AnimatorController* bound_ = nullptr;
-    std::vector<BoundTrack> tracks_;
-    std::vector<BoundEvent> events_;
-    std::vector<std::vector<StateBinding>> states_;  // [layer][state]
-    std::vector<LayerRun> layers_;
+    // Spawned copies bind again on every spawn: their lists take the blocks the last copy left.
+    std::vector<BoundTrack, Recycled<BoundTrack>> tracks_;
+    std::vector<BoundEvent, Recycled<BoundEvent>> events_;
+    std::vector<StateBinding, Recycled<StateBinding>> states_;  // every layer's states, layer after layer
+    std::vector<LayerRun, Recycled<LayerRun>> layers_;
     std::vector<std::string> bindErrors_;
 };
 
