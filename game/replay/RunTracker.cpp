@@ -212,11 +212,20 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
     clock_ = std::move(loadingClock_);
     loadingLevel_.clear();
     loadingClock_ = nullptr;
-    recording_ = {};
+    // Cleared, not replaced: the storage of the last run is kept, so a restart records into it.
+    recording_.pogoId.clear();
+    recording_.frames.clear();
+    recording_.poses.clear();
     runStore_ = GameDataTarvo::store();
     attemptCounted_ = riderWasDead_ = false;
     secondsWritten_ = lastClock_ = 0;
     recordingOn_ = levelLoaded && !watch;
+    if (recordingOn_) {
+        // Room for a long ride up front, so recording does not grow the lists mid-ride (past it they
+        // double, which is rare).
+        recording_.frames.reserve(kReservedFrames);
+        recording_.poses.reserve(static_cast<size_t>(kReservedSeconds / RunRecording::kPoseInterval) + 1);
+    }
     if (const PogoSpawner* spawner = PogoSpawner::Instance.Get(); recordingOn_ && spawner && spawner->SelectedPogoData)
         recording_.pogoId = spawner->SelectedPogoData->PogoId;
     if (recordingOn_) SpawnGhost();

@@ -83,6 +83,10 @@ public:
     void OnSceneLoaded(engine::Engine& engine) override;
 
 private:
+    // A ride's recording is sized up front for this long at 60 frames a second.
+    static constexpr float kReservedSeconds = 180;
+    static constexpr size_t kReservedFrames = static_cast<size_t>(kReservedSeconds * 60);
+
     float FrameClock(float realSeconds);
     void WriteSeconds();
     float Clock() const { return clock_ ? clock_() : 0.0f; }
