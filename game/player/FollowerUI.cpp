@@ -45,4 +45,8 @@ void FollowerUI::Notify(const std::string& text) {
     if (particles) particles->Play();
 }
 
+void FollowerUI::ReserveText(size_t length) {
+    if (textMesh) textMesh->text.reserve(length);
+}
+
 }  // namespace game

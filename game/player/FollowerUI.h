@@ -42,6 +42,8 @@ public:
 
     /// Shows `text` at once, replacing any notice; restarts the animation and the burst.
     void Notify(const std::string& text);
+    /// Makes room in the label for a text of `length` characters, so a later Notify need not grow it.
+    void ReserveText(size_t length);
 
     void Awake() override;
     void Start() override;

@@ -107,6 +107,7 @@ void PogoController::Awake() {
     bouncyBit = GetInChildren<BouncyBit>();
     if (!rb) engine::Log::Error("{}: PogoController needs a Rigidbody2D on the same object", object().Path());
     if (!bouncyBit) engine::Log::Error("{}: PogoController found no BouncyBit among its children", object().Path());
+    wreck_.reserve(deadPogoParts.size());
     if (deadPogoParts.empty())
         engine::Log::Warning("{}: PogoController.deadPogoParts is empty; the camera has no wreck to follow at death",
                              object().Path());
@@ -267,7 +268,8 @@ void PogoController::SetChildrenVisible(bool value) {
 }
 
 engine::Sequence PogoController::Respawn() {
-    std::vector<engine::Ref<Object>> wreck;
+    std::vector<engine::Ref<Object>>& wreck = wreck_;
+    wreck.clear();
     const Vec3 position = transform().position();
     const Quat rotation = transform().rotation();
     for (const engine::TemplateRef& part : deadPogoParts) {

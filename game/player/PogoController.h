@@ -137,6 +137,8 @@ private:
     void SetChildrenVisible(bool value);
     void FindCamera();
     engine::Sequence Respawn();
+    /// The pieces of the last death; kept between deaths so a death reuses its storage.
+    std::vector<engine::Ref<engine::Object>> wreck_;
 
     engine::Ref<engine::Object> startPoint_;  // the "CheckpointTemp" object made at creation
 };

@@ -1,5 +1,7 @@
 #include "game/player/WaitAndNotify.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/data/Schema.h"
 #include "engine/input/InputModule.h"
@@ -13,7 +15,14 @@ void WaitAndNotify::Describe(engine::Schema<WaitAndNotify>& s) {
     s.Field("keyTexts", &WaitAndNotify::keyTexts);
 }
 
-void WaitAndNotify::Start() { StartSequence(NotifyLater()); }
+void WaitAndNotify::Start() {
+    // The notice comes mid-ride: the bubble makes room for the longest text now, at the scene's start.
+    size_t longest = 0;
+    for (const auto* texts : {&notifyTexts, &keyTexts})
+        for (const std::string& t : *texts) longest = std::max(longest, t.size());
+    if (FollowerUI* bubble = FollowerUI::Instance.Get(); bubble && longest > 0) bubble->ReserveText(longest);
+    StartSequence(NotifyLater());
+}
 
 engine::Sequence WaitAndNotify::NotifyLater() {
     co_await engine::Wait(waitTime);
