@@ -125,6 +125,10 @@ void PogoController::Awake() {
 
     allChildren.clear();
     CollectActive(object(), allChildren);
+    childParts_.clear();
+    childParts_.reserve(allChildren.size());
+    for (const engine::Ref<Object>& child : allChildren)
+        childParts_.push_back({child->Get<engine::Collider2D>(), child->Get<engine::Renderer>()});
 
     faceStates = Get<FaceStates>();
     FindCamera();
@@ -251,11 +255,12 @@ void PogoController::Die() {
 }
 
 void PogoController::SetChildrenVisible(bool value) {
-    for (const engine::Ref<Object>& ref : allChildren) {
-        Object* o = ref.Get();
+    for (size_t i = 0; i < allChildren.size(); ++i) {
+        Object* o = allChildren[i].Get();
         if (!o) continue;
-        auto* collider = o->Get<engine::Collider2D>();
-        auto* renderer = o->Get<engine::Renderer>();
+        const bool known = i < childParts_.size();
+        engine::Collider2D* collider = known ? childParts_[i].collider.Get() : o->Get<engine::Collider2D>();
+        engine::Renderer* renderer = known ? childParts_[i].renderer.Get() : o->Get<engine::Renderer>();
         // Objects with a collider or renderer stay active, so their other components keep running.
         if (!collider && !renderer) {
             o->SetActive(value);

@@ -25,8 +25,10 @@
 #include "engine/core/Template.h"
 
 namespace engine {
+class Collider2D;
 class Object;
 class ParticleEmitter;
+class Renderer;
 class Rigidbody2D;
 template <class C> class Schema;
 template <class E> struct EnumNames;
@@ -137,6 +139,13 @@ private:
     void SetChildrenVisible(bool value);
     void FindCamera();
     engine::Sequence Respawn();
+    /// The collider and renderer of each of allChildren, looked up once at creation rather than at
+    /// every death.
+    struct ChildParts {
+        engine::Ref<engine::Collider2D> collider;
+        engine::Ref<engine::Renderer> renderer;
+    };
+    std::vector<ChildParts> childParts_;
     /// The pieces of the last death; kept between deaths so a death reuses its storage.
     std::vector<engine::Ref<engine::Object>> wreck_;
 
