@@ -93,6 +93,44 @@ TEST_F(Layers, NextStateFollowsTheEnd) {
     }
 }
 
+// Binding again (a new controller, or back to the old one) starts from clean lists: each layer's
+// states reach their own tracks, whatever the last controller held.
+TEST_F(Layers, RebindingKeepsEachLayersStatesApart) {
+    constexpr const char* kTwoLayers = R"({ "layers": [
+      { "name": "Base", "states": [
+          { "name": "Wide", "tracks": [ { "property": "scale.x", "keys": [[0, 2]] } ] },
+          { "name": "Tall", "tracks": [ { "property": "scale.y", "keys": [[0, 3]] } ] } ] },
+      { "name": "Top", "states": [
+          { "name": "Left", "tracks": [ { "path": "Face", "property": "position.x", "keys": [[0, -4]] } ] },
+          { "name": "Up", "events": [ { "time": 0, "path": "Face/Eyes", "component": "Tint", "operation": "Ping" } ],
+            "tracks": [ { "path": "Face", "property": "position.y", "keys": [[0, 6]] } ] } ] } ] })";
+    constexpr const char* kOneLayer = R"({ "states": [
+      { "name": "Up", "tracks": [ { "property": "scale.z", "keys": [[0, 9]] } ] } ] })";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        root->transform().SetLocalScale(Vec3(1, 1, 1));
+        face->transform().SetLocalPosition(Vec3(0, 0, 0));
+        Use(kTwoLayers);
+        const int pings = tint->pings;
+        animator->Play("Up");
+        animator->Play("Tall");
+        engine.Frame(kFrame);
+        EXPECT_EQ(animator->CurrentState(1), "Up");
+        EXPECT_FLOAT_EQ(face->transform().localPosition().y, 6.0f);
+        EXPECT_FLOAT_EQ(face->transform().localPosition().x, 0.0f);  // Left's track untouched
+        EXPECT_FLOAT_EQ(root->transform().localScale().y, 3.0f);
+        EXPECT_FLOAT_EQ(root->transform().localScale().x, 1.0f);  // Wide's track untouched
+        EXPECT_EQ(tint->pings, pings + 1);
+        Use(kOneLayer);
+        EXPECT_EQ(animator->layerCount(), 1);
+        animator->Play("Up");
+        EXPECT_FLOAT_EQ(root->transform().localScale().z, 9.0f);
+        EXPECT_FLOAT_EQ(face->transform().localPosition().y, 6.0f);  // the old layer's track is gone
+        engine.Frame(kFrame);
+        EXPECT_EQ(tint->pings, pings + 1);  // and so is its event
+    }
+}
+
 class Reset : public AnimFixture {};
 
 constexpr const char* kBounce = R"({ "defaultState": "Idle", "states": [
