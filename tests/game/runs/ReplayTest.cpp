@@ -332,6 +332,25 @@ TEST(ReplayInTheMenu, TheLevelSelectShowsStatisticsAndWatchesTheBestRunAndTheGho
 
 namespace {
 
+// A restart records into the storage of the run before it, but from nothing: only its own frames,
+// on the same model.
+TEST(Replay, ARestartedLevelRecordsOnlyItsOwnRun) {
+    test::LevelRun run;
+    std::string model;
+    for (const int frames : {150, 40}) {
+        SCOPED_TRACE(frames);
+        run.world.Load("Level1");
+        run.world.Frames(frames);
+        const RunRecording& r = Tracker(run).recording();
+        EXPECT_EQ(r.frames.size(), static_cast<size_t>(frames));
+        ASSERT_FALSE(r.poses.empty());
+        EXPECT_LT(r.poses.back().clock, frames * test::LevelRun::kDt);
+        EXPECT_FALSE(r.pogoId.empty());
+        if (model.empty()) model = r.pogoId;
+        EXPECT_EQ(r.pogoId, model);
+    }
+}
+
 TEST(Replay, ATapOrEscLeavesItForTheMenuAtOnceAndNothingIsCounted) {
     const FirstRide first = RideOnce("Level1");
     ASSERT_TRUE(first.ride.finished);
