@@ -15,6 +15,16 @@
 #include "game/player/PogoController.h"
 
 namespace game {
+namespace {
+
+// Enables or disables every T on `o` and below it, active or not, gathered into `scratch`.
+template <class T> void SetAllEnabled(engine::Object& o, std::vector<T*>& scratch, bool value) {
+    scratch.clear();
+    o.GetAllInChildren(scratch, true);
+    for (T* c : scratch) c->SetEnabled(value);
+}
+
+}  // namespace
 
 using engine::Object;
 using engine::Rigidbody2D;
@@ -102,12 +112,13 @@ void Portal::ObjectVisible(bool value) {
         traveller->SetActive(value);
         return;
     }
-    for (auto* c : traveller->GetAllInChildren<engine::Collider2D>(true)) c->SetEnabled(value);
+    // Gathered into kept lists: a journey mid-ride does not go to the heap.
+    SetAllEnabled(*traveller, colliders_, value);
     if (auto* pogo = traveller->Get<PogoController>()) pogo->SetEnabled(value);
     if (Rigidbody2D* body = goRb.Get()) body->bodyType = value ? Rigidbody2D::BodyType::Dynamic : Rigidbody2D::BodyType::Static;
-    for (auto* r : traveller->GetAllInChildren<engine::Renderer>(true)) r->SetEnabled(value);
+    SetAllEnabled(*traveller, renderers_, value);
     if (auto* face = traveller->GetInChildren<FaceDisplayer>(true)) face->SetEnabled(value);
-    for (auto* l : traveller->GetAllInChildren<engine::Light>(true)) l->SetEnabled(value);
+    SetAllEnabled(*traveller, lights_, value);
 }
 
 engine::Sequence Portal::PortalsLocked(bool value, float delay) {

@@ -9,6 +9,8 @@
 // here), teleParticlesPrefab (template with a ParticleEmitter, required), hitParticlesPrefab (optional),
 // secondsToTeleport (5). Needs a trigger collider on its object.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -16,7 +18,10 @@
 #include "engine/core/Template.h"
 
 namespace engine {
+class Collider2D;
+class Light;
 class Object;
+class Renderer;
 class Rigidbody2D;
 template <class C> class Schema;
 }  // namespace engine
@@ -69,6 +74,10 @@ private:
     engine::Vec3 _startPosition{0, 0, 0};
     engine::Vec3 _endPosition{0, 0, 0};
     float _timeStartedLerping = 0;
+    // Scratch lists for hiding and showing the traveller.
+    std::vector<engine::Collider2D*> colliders_;
+    std::vector<engine::Renderer*> renderers_;
+    std::vector<engine::Light*> lights_;
 };
 
 }  // namespace game

@@ -48,14 +48,17 @@ engine::Sequence Stalactite::DestroyAndRespawn() {
     co_await engine::Wait(destroyDelay);
     auto* collider = Get<engine::Collider2D>();
     // Every drawn part goes with it (a shine or a tip drawn on a child would otherwise hang in the air).
-    const std::vector<engine::Renderer*> renderers = object().GetAllInChildren<engine::Renderer>();
+    gathered_.clear();
+    object().GetAllInChildren(gathered_);
+    hidden_.assign(gathered_.begin(), gathered_.end());
     if (rb) rb->bodyType = engine::Rigidbody2D::BodyType::Static;
     if (collider) collider->SetEnabled(false);
-    for (engine::Renderer* renderer : renderers) renderer->SetEnabled(false);
+    for (engine::Renderer* renderer : gathered_) renderer->SetEnabled(false);
     SpawnUpright(engine(), destroyParticles, transform().position());
     co_await engine::Wait(respawnDelay);
     if (collider) collider->SetEnabled(true);
-    for (engine::Renderer* renderer : renderers) renderer->SetEnabled(true);
+    for (const engine::Ref<engine::Renderer>& renderer : hidden_)
+        if (renderer) renderer->SetEnabled(true);
     transform().SetPosition(initialPosition);
     transform().SetEulerAngles(initialRotation);
     triggered = false;

@@ -6,6 +6,8 @@
 // Data keys (defaults): destroyDelay (1), respawnDelay (3), destroyParticles (template, required).
 // Needs a Rigidbody2D (starting Static, so it hangs), a collider and a renderer on its object.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -13,6 +15,7 @@
 #include "engine/core/Template.h"
 
 namespace engine {
+class Renderer;
 class Rigidbody2D;
 template <class C> class Schema;
 }  // namespace engine
@@ -41,6 +44,12 @@ public:
 
     void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    // The drawn parts hidden while it is away (kept between falls, so a fall reuses the storage), and
+    // the scratch list they are gathered in. Refs: a part may be destroyed before it returns.
+    std::vector<engine::Ref<engine::Renderer>> hidden_;
+    std::vector<engine::Renderer*> gathered_;
 };
 
 }  // namespace game
