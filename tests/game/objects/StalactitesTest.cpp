@@ -117,5 +117,39 @@ TEST_F(StalactitesTest, AReleasedStalactiteBreaksOneSecondAfterLandingAndIsBackT
     EXPECT_LT(glm::length(Pos() - at), 1e-5f) << "hangs again until the next release";
 }
 
+// A drawn part destroyed while the stalactite is away stays gone; the others come back, on this fall
+// and the next.
+TEST_F(StalactitesTest, APartDestroyedWhileItIsAwayStaysGoneAndTheRestReturn) {
+    Load("Stalactites");
+    ParkPogo();
+    Frames(2);
+    const int parts = PartsShown();
+    ASSERT_GT(parts, 1) << "the shipped stalactite draws a tip on a child";
+    for (int fall = 0; fall < 2; ++fall) {
+        SCOPED_TRACE(fall);
+        Stal().Fall();
+        float landed = -1;
+        for (int i = 0; i < 300 && landed < 0; ++i) {
+            Frames(1);
+            if (Stal().inAction) landed = Now();
+        }
+        ASSERT_GT(landed, 0) << "never landed";
+        Until(landed + 1.05f);
+        EXPECT_EQ(PartsShown(), 0);
+        if (fall == 0) {
+            engine::Object* tip = nullptr;
+            for (engine::Renderer* r : Obj("Stalactite").GetAllInChildren<engine::Renderer>())
+                if (&r->object() != &Obj("Stalactite")) tip = &r->object();
+            ASSERT_NE(tip, nullptr);
+            E().Destroy(*tip);
+            Frames(2);
+        }
+        Until(landed + 4.05f);
+        EXPECT_TRUE(Visible());
+        EXPECT_EQ(PartsShown(), parts - 1);
+        Seconds(1);
+    }
+}
+
 }  // namespace
 }  // namespace objectstest
