@@ -26,6 +26,10 @@ void Stalactite::Start() {
     rb = Get<engine::Rigidbody2D>();
     initialPosition = transform().position();
     initialRotation = transform().eulerAngles();
+    // Room for the parts it has now, so its fall mid-ride does not grow the lists.
+    gathered_.clear();
+    object().GetAllInChildren(gathered_);
+    hidden_.reserve(gathered_.size());
 }
 
 void Stalactite::Fall() {
