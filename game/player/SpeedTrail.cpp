@@ -24,7 +24,13 @@ float SpeedTrail::StrengthAt(float speed) const {
 void SpeedTrail::Start() {
     line_ = Get<engine::LineRenderer>();
     rb_ = object().Root().Get<engine::Rigidbody2D>();
-    if (engine::LineRenderer* line = line_.Get()) line->SetPositionCount(0);
+    // Room for the whole trail (and the point pushed in before the oldest drops), so it never grows mid-ride.
+    const size_t longest = static_cast<size_t>(std::max(points, 2));
+    history_.reserve(longest + 1);
+    if (engine::LineRenderer* line = line_.Get()) {
+        line->SetPositionCount(0);
+        line->positions.reserve(longest);
+    }
 }
 
 void SpeedTrail::LateUpdate() {
