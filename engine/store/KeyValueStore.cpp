@@ -478,8 +478,9 @@ void KeyValueStore::AddLevelStats(std::string_view level, const LevelStats& add)
         sqlite3_bind_int64(s, 3, add.deaths);
         sqlite3_bind_int64(s, 4, add.finishes);
         sqlite3_bind_double(s, 5, add.secondsRidden);
-        db_->Run(s, fmt::format("could not write the statistics of '{}'", level));
+        if (sqlite3_step(s) != SQLITE_DONE) db_->Throw(fmt::format("could not write the statistics of '{}'", level));
     }
+    if (!Acknowledging()) return;
     const LevelStats now = GetLevelStats(level);
     Acknowledge(level, "stats", fmt::format("{} {} {} {}", now.attempts, now.deaths, now.finishes, now.secondsRidden));
 }
@@ -501,6 +502,7 @@ void KeyValueStore::AddEndlessRun(double distance) {
         sqlite3_bind_double(s, 1, distance);
         db_->Run(s, "could not write the endless statistics");
     }
+    if (!Acknowledging()) return;
     const EndlessStats now = GetEndlessStats();
     Acknowledge("endless", "endless", fmt::format("{} {}", now.runs, now.totalDistance));
 }

@@ -159,6 +159,9 @@ public:
 private:
     struct Db;
     void Acknowledge(std::string_view key, std::string_view type, std::string value);
+    // Whether anyone hears acknowledgements: the text of one is then worth making (a death writes
+    // statistics mid-ride).
+    bool Acknowledging() const { return observer_ || commitObserver_; }
     std::unique_ptr<Db> db_;
     std::string path_;
     std::string movedAside_;
