@@ -73,6 +73,7 @@ struct Display::Impl {
     struct Uploaded {
         uint64_t id = 0;
         uint32_t version = 0;
+        int width = 0, height = 0;
         SDL_Texture* texture = nullptr;
     };
     // One SDL texture per texture, and on the software path per way of blitting it (see
@@ -105,6 +106,7 @@ struct Display::Impl {
         return textures[i].second;
     }
     std::vector<SDL_FRect> rects;
+    std::vector<SDL_Vertex> regrown;  // a grown texture's batch with its v coordinates rescaled
     std::vector<int> quadIndices;  // 0,1,2,0,2,3, 4,5,6,4,6,7, ...
     Stats stats;
     uint32_t frame = 0;
@@ -157,7 +159,8 @@ struct Display::Impl {
     SDL_Texture* Upload(const Texture& t, uint8_t slot = 0) {
         Uploaded& u = UploadSlot(Key{&t, slot});
         if (u.texture && u.id == t.id() && u.version == t.version()) return u.texture;
-        if (u.texture && u.id != t.id()) {
+        // Another texture at the same address, or this one grown (glyph pages do): a new device copy.
+        if (u.texture && (u.id != t.id() || u.width != t.width() || u.height != t.height())) {
             SDL_DestroyTexture(u.texture);
             u.texture = nullptr;
         }
@@ -175,6 +178,8 @@ struct Display::Impl {
         SDL_UpdateTexture(u.texture, nullptr, t.pixels().data(), t.width() * 4);
         u.id = t.id();
         u.version = t.version();
+        u.width = t.width();
+        u.height = t.height();
         ++stats.textureUploads;
         return u.texture;
     }
@@ -587,6 +592,13 @@ void Display::Submit(const DrawList& list) {
             clipOn = false;
         }
         const SDL_Vertex* v = reinterpret_cast<const SDL_Vertex*>(verts.data() + cmd.firstVertex);
+        if (cmd.texture && cmd.textureHeight != cmd.texture->height()) {
+            // Grown since these v coordinates were made (text drawn before a later text added glyphs).
+            const float k = static_cast<float>(cmd.textureHeight) / static_cast<float>(cmd.texture->height());
+            m.regrown.assign(v, v + cmd.vertexCount);
+            for (SDL_Vertex& r : m.regrown) r.tex_coord.y *= k;
+            v = m.regrown.data();
+        }
         if (!tex && !cmd.hasTriangles) {
             // Plain rectangles only (four vertices each): SDL fills these far faster as rectangles than
             // through its geometry path. Runs of one colour go in one call.

@@ -68,12 +68,13 @@ void DrawList::SetClip(const ClipRect* clip) {
 }
 
 DrawCommand& DrawList::Current() {
-    if (stateChanged_ || commands_.empty()) {
+    if (stateChanged_ || commands_.empty() || (texture_ && texture_->height() != commands_.back().textureHeight)) {
         // Reuse an empty batch rather than leaving a hole.
         if (commands_.empty() || commands_.back().indexCount != 0 || commands_.back().vertexCount != 0) commands_.emplace_back();
         DrawCommand& c = commands_.back();
         c = DrawCommand{};
         c.texture = texture_;
+        c.textureHeight = texture_ ? texture_->height() : 0;
         c.blend = blend_;
         c.clipped = clipped_;
         c.clip = clip_;

@@ -50,6 +50,9 @@ struct ClipRect {
 struct DrawCommand {
     /// Texture sampled, or nullptr for plain colour.
     const Texture* texture = nullptr;
+    /// The texture's height when the batch was made: a texture that grows later in the frame (a glyph
+    /// page) is drawn with the batch's v coordinates scaled to its new height.
+    int textureHeight = 0;
     /// How the batch combines with what is on screen.
     BlendMode blend = BlendMode::Alpha;
     /// True when the batch is clipped to `clip`.

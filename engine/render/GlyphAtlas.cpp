@@ -7,12 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
-constexpr int kPageSize = 512;
+constexpr int kPageWidth = 512, kFirstPageHeight = 32, kMaxPageHeight = 512;
 constexpr int kPadding = 1;
 }  // namespace
 
@@ -49,7 +50,12 @@ int GlyphAtlas::Kerning(char32_t previous, char32_t c) const {
     return TTF_GetFontKerningSizeGlyphs32(static_cast<TTF_Font*>(font_), previous, c);
 }
 
+void GlyphAtlas::Prepare(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();) Get(TextLayout::NextCodePoint(utf8, i));
+}
+
 GlyphAtlas::Glyph GlyphAtlas::Rasterise(char32_t c) {
+    ++rasterised_;
     Glyph g;
     g.loaded = true;
     if (!font_) return g;
@@ -82,26 +88,33 @@ GlyphAtlas::Glyph GlyphAtlas::Rasterise(char32_t c) {
     }
     if (x1 >= x0 && y1 >= y0) {
         const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        if (shelfX_ + w + kPadding > kPageSize) {
+        if (shelfX_ + w + kPadding > kPageWidth) {
             shelfX_ = 0;
             shelfY_ += shelfH_ + kPadding;
             shelfH_ = 0;
         }
-        if (pages_.empty() || shelfY_ + h + kPadding > kPageSize) {
-            pages_.push_back(std::make_unique<Texture>("glyphs", kPageSize, kPageSize, Texture::Wrap::Clamp, Texture::Filter::Linear));
+        if (pages_.empty() || shelfY_ + h + kPadding > kMaxPageHeight) {
+            pages_.push_back(std::make_unique<Texture>("glyphs", kPageWidth, kFirstPageHeight, Texture::Wrap::Clamp, Texture::Filter::Linear));
             shelfX_ = shelfY_ = shelfH_ = 0;
         }
+        // A page starts a few rows high and doubles as glyphs arrive: a font seen in one short label
+        // holds a sliver, not a megabyte (twice over, with the display's copy). Heights stay powers of
+        // two, so a glyph's texture coordinates stay exact fractions of its page, also when text
+        // drawn earlier in the frame has them rescaled to the grown page (see DrawCommand).
         Texture& page = *pages_.back();
+        int height = page.height();
+        while (shelfY_ + h + kPadding > height) height *= 2;
+        const bool grew = page.GrowHeight(height);
         uint32_t* dst = page.MutablePixels();
         for (int y = 0; y < h; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(src + (y0 + y) * s->pitch);
             for (int x = 0; x < w; ++x) {
                 // SDL_ttf leaves the colour of transparent texels undefined; keep them white so
                 // filtering never darkens edges.
-                dst[(shelfY_ + y) * kPageSize + shelfX_ + x] = (row[x0 + x] & 0xff000000u) | 0x00ffffffu;
+                dst[(shelfY_ + y) * kPageWidth + shelfX_ + x] = (row[x0 + x] & 0xff000000u) | 0x00ffffffu;
             }
         }
-        page.Touch();
+        if (!grew) page.Touch();  // one version step per glyph either way (baked copies are keyed by it)
         g.x = shelfX_;
         g.y = shelfY_;
         g.w = w;

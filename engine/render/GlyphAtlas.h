@@ -1,11 +1,13 @@
 #pragma once
 // The glyphs of one font at one pixel size, rasterised by SDL_ttf on first use and packed into atlas
 // pages (Textures). Text is then drawn as one textured rectangle per glyph, so changing text costs no
-// rasterising and no texture creation once its characters have been seen.
+// rasterising and no texture creation once its characters have been seen. Pages are 512 texels wide and
+// grow in height (up to 512) as glyphs arrive; a glyph never moves once placed.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     int lineHeight() const { return lineHeight_; }
     /// The glyph of code point `c`, rasterised now if it is new.
     const Glyph& Get(char32_t c);
+    /// Rasterises every glyph of `utf8` not seen yet, so drawing it later makes none.
+    void Prepare(std::string_view utf8);
+    /// Glyphs rasterised so far (each code point once).
+    int rasterised() const { return rasterised_; }
     /// Extra advance between two code points (usually negative or 0).
     int Kerning(char32_t previous, char32_t c) const;
     const Texture& page(int i) const { return *pages_[static_cast<size_t>(i)]; }
@@ -60,6 +66,7 @@ private:
     std::array<Glyph, 128> ascii_{};
     std::unordered_map<char32_t, Glyph> others_;
     std::vector<std::unique_ptr<Texture>> pages_;
+    int rasterised_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 

@@ -28,6 +28,14 @@ void Texture::SetPixel32(int x, int y, uint32_t argb) {
 
 void Texture::Touch() { ++version_; }
 
+bool Texture::GrowHeight(int height) {
+    if (height <= height_) return false;
+    height_ = height;
+    pixels_.resize(static_cast<size_t>(width_) * height_, 0u);
+    ++version_;
+    return true;
+}
+
 bool Texture::opaque() const {
     if (opaqueVersion_ != version_) {
         opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });

@@ -47,6 +47,9 @@ public:
     uint32_t* MutablePixels() { return pixels_.data(); }
     /// Marks the pixels as changed.
     void Touch();
+    /// Adds transparent rows at the bottom up to `height`; every texel keeps its coordinates. Bumps
+    /// the version and returns true, or returns false with no effect when `height` is not taller.
+    bool GrowHeight(int height);
     /// Increments on every change; the display compares it with what it uploaded.
     uint32_t version() const { return version_; }
     /// Unique for the life of the process (a new texture at a freed address gets a new id).
