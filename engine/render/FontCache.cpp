@@ -38,6 +38,12 @@ int FontCache::PickSize(float desired, bool exact) {
     return 256;
 }
 
+int FontCache::rasterised() const {
+    int n = 0;
+    for (const auto& [key, atlas] : atlases_) n += atlas->rasterised();
+    return n;
+}
+
 const Font& FontCache::defaultFont() const { return *default_; }
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     /// Pixel size to rasterise for text that should appear `desired` pixels tall: the exact size when
     /// `exact`, otherwise the next of a few fixed steps at or above it. Clamped to 4..256.
     static int PickSize(float desired, bool exact);
+    /// Glyphs rasterised so far by every atlas.
+    int rasterised() const;
     /// The DejaVu Sans font every text falls back to.
     const Font& defaultFont() const;
 

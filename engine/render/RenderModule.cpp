@@ -90,7 +90,29 @@ void RenderModule::ScreenshotAt(std::string path, float seconds) { shots_.push_b
 void RenderModule::RequestScreenshot(std::string path) { shots_.push_back({std::move(path), -1e30f}); }
 
 void RenderModule::OnSceneLoaded(Engine& engine) {
-    if (display_ && prepareOnLoad_) Draw(engine);  // drawn over by the first real frame
+    if (!display_ || !prepareOnLoad_) return;
+    Prepare(engine);  // first, so the draw below uploads atlas pages at their prepared size
+    Draw(engine);     // drawn over by the first real frame
+}
+
+void RenderModule::Prepare(Engine& engine) {
+    const CameraView view = View();
+    list_.Begin(view.pixelWidth, view.pixelHeight);
+    RenderContext ctx(list_, view, *this, textLayout_, fonts_, Color::Black(), scratch_);
+    std::vector<Object*> open(engine.roots().begin(), engine.roots().end());
+    while (!open.empty()) {
+        Object* o = open.back();
+        open.pop_back();
+        for (const auto& c : o->components())
+            if (auto* r = dynamic_cast<Renderer*>(c.get())) r->Prepare(ctx);
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
+}
+
+CameraView RenderModule::View() const {
+    const int w = display_->width(), h = display_->height();
+    const Camera* cam = activeCamera();
+    return cam ? cam->View(w, h) : CameraView::Make(Vec3(0, 0, -10), Quat(1, 0, 0, 0), 5, w, h);
 }
 
 void RenderModule::OnRender(Engine& engine) {
@@ -126,7 +148,7 @@ void RenderModule::Draw(Engine&) {
     list_.Begin(w, h);
     list_.SetPixelSnap(software_);
     stats_ = FrameStats{};
-    CameraView view = cam ? cam->View(w, h) : CameraView::Make(Vec3(0, 0, -10), Quat(1, 0, 0, 0), 5, w, h);
+    const CameraView view = View();
     RenderContext ctx(list_, view, *this, textLayout_, fonts_, background, scratch_);
     if (cam) {
         sorted_.clear();

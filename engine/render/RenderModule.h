@@ -113,8 +113,10 @@ public:
     /// Text layout scratch shared by every text.
     TextLayout& textLayout() { return textLayout_; }
 
-    /// Draws the new scene once without presenting it when asked to (see SetPrepareOnLoad), so what a
-    /// first draw makes (glyph atlases, textures, uploads) is made during the load, not in its first frame.
+    /// When asked to (see SetPrepareOnLoad), lets every renderer of the new scene prepare (inactive
+    /// ones too: texts shown later have their glyphs ready) and draws the scene once without presenting
+    /// it, so what a first draw makes (glyph atlases, textures, uploads) is made during the load, not in
+    /// its first frame or mid-game.
     void OnSceneLoaded(Engine& engine) override;
     /// Whether a scene load ends with an unpresented draw (on by default in a window).
     void SetPrepareOnLoad(bool on) { prepareOnLoad_ = on; }
@@ -134,6 +136,8 @@ private:
         Renderer* renderer;
     };
     void Draw(Engine& engine);
+    CameraView View() const;
+    void Prepare(Engine& engine);
     void WriteShot(const std::string& path);
     void CapFrameRate(Engine& engine);
 

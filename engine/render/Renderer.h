@@ -24,6 +24,9 @@ public:
 
     /// Emits this frame's geometry.
     virtual void Draw(RenderContext& context) = 0;
+    /// Makes ahead what drawing will need (glyphs, caches), so showing it later costs no such work.
+    /// Called once after a scene loads for every renderer in it, disabled and inactive ones included.
+    virtual void Prepare(RenderContext&) {}
     /// World-space x/y bounds for culling; false when unknown (the renderer is always drawn).
     virtual bool WorldBounds(Vec2& min, Vec2& max) const;
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/Object.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -40,6 +42,31 @@ void Text::DrawUi(RenderContext& ctx, const Affine2& f, const Vec2& lo, const Ve
             b = glm::max(b, p);
         }
     ctx.text.Draw(ctx.list, atlas, text, a.x, a.y, b.x, b.y, o, Rgba8::From(c), BlendMode::Alpha);
+}
+
+void Text::Prepare(RenderContext& ctx) {
+    if (text.empty()) return;
+    // The canvas above, found by hand: canvas() is known only while enabled. The local scales on the
+    // way up give the size as DrawUi's mapping does.
+    const Canvas* canvas = nullptr;
+    float unit = 1;
+    for (const Object* o = &object(); o && !canvas; o = o->parent()) {
+        canvas = o->Get<Canvas>();
+        if (canvas) break;
+        const Vec3 s = o->transform().localScale();
+        unit *= std::sqrt(std::abs(s.x * s.y));
+    }
+    float desired;
+    bool exact = false;
+    if (canvas) {
+        desired = fontSize * unit * Canvas::ScaleFor(canvas->referenceResolution, canvas->screenMatchMode, canvas->matchWidthOrHeight,
+                                                     ctx.view.pixelWidth, ctx.view.pixelHeight);
+        exact = std::abs(unit - 1) < 1e-3f;
+    } else {
+        desired = worldSize * std::abs(transform().lossyScale().y) * ctx.view.pixelsPerUnit;
+    }
+    if (desired < 1) return;
+    ctx.fonts.Get(font.ptr ? *font.ptr : ctx.fonts.defaultFont(), FontCache::PickSize(desired, exact)).Prepare(text);
 }
 
 void Text::Draw(RenderContext& ctx) {

@@ -42,6 +42,9 @@ public:
     void DrawUi(RenderContext& context, const Affine2& toScreen, const Vec2& lo, const Vec2& hi, float canvasScale) override;
     /// World drawing, at the object's position (only when not under a canvas).
     void Draw(RenderContext& context) override;
+    /// Rasterises the glyphs of the current text at the size it is drawn at when at rest, so a label
+    /// first shown mid-game (a notice, a results panel) draws without rasterising.
+    void Prepare(RenderContext& context) override;
 };
 
 }  // namespace engine

@@ -107,6 +107,53 @@ TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
     EXPECT_NEAR((b2.x - a2.x) / (b.x - a.x), 2.0f, 0.2f) << "scales with its object";
 }
 
+// Texts hidden at load (a hidden label, one under a hidden canvas, one in the world) come into view
+// later: prepared with the scene, they draw without rasterising a glyph; unprepared, they rasterise.
+TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
+    Object& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = Color::Black();
+    for (bool prepare : {true, false}) {
+        SCOPED_TRACE(prepare ? "prepared" : "not prepared");
+        Text& label = Label(prepare ? "Best: 0:42.17" : "New record!", TextAlignment::MiddleCenter);
+        label.object().SetActive(false);
+        Object& results = engine.CreateObject("Results");
+        results.Add<Canvas>();
+        results.SetActive(false);
+        Object& row = Element("Row", &results, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+        Text& summary = row.Add<Text>();
+        summary.text = prepare ? "Finished in 1:05" : "Medal: gold";
+        summary.fontSize = 40;
+        Object& bubble = engine.CreateObject("Bubble");
+        Text& flip = bubble.Add<Text>();
+        flip.text = prepare ? "Flip x3" : "Wheelie";
+        flip.worldSize = 0.8f;
+        bubble.SetActive(false);
+
+        render.SetPrepareOnLoad(prepare);
+        render.OnSceneLoaded(engine);
+        for (Object* shown : {&label.object(), &results, &bubble}) {
+            SCOPED_TRACE(shown->name());
+            shown->SetActive(true);
+            const int before = render.fonts().rasterised();
+            Draw();
+            Vec2 a, b;
+            Ink(a, b);
+            EXPECT_LT(a.x, b.x) << "the text shows";
+            if (prepare) {
+                EXPECT_EQ(render.fonts().rasterised(), before);
+            } else {
+                EXPECT_GT(render.fonts().rasterised(), before);
+            }
+            shown->SetActive(false);
+        }
+        engine.Destroy(label.object());
+        engine.Destroy(results);
+        engine.Destroy(bubble);
+        Frame();
+    }
+}
+
 TEST(UiData, CanvasBuiltFromSceneDataWiresItsBindings) {
     struct Actions : public Component {
         int restarts = 0;
