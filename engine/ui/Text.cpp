@@ -66,7 +66,16 @@ void Text::Prepare(RenderContext& ctx) {
         desired = worldSize * std::abs(transform().lossyScale().y) * ctx.view.pixelsPerUnit;
     }
     if (desired < 1) return;
-    ctx.fonts.Get(font.ptr ? *font.ptr : ctx.fonts.defaultFont(), FontCache::PickSize(desired, exact)).Prepare(text);
+    const Font& face = font.ptr ? *font.ptr : ctx.fonts.defaultFont();
+    ctx.fonts.Get(face, FontCache::PickSize(desired, exact)).Prepare(text);
+    // Labels shown later (notices, results) mostly pop in, drawn at the stepped sizes while their scale
+    // moves: ready those from the smallest up to a little past the size at rest. Labels already showing
+    // keep to their one size (a menu full of them would hold megabytes of glyphs it never draws).
+    if (isActiveAndEnabled()) return;
+    const int top = FontCache::PickSize(desired * 1.25f, false);
+    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false))
+        ctx.fonts.Get(face, px).Prepare(text);
+    if (top == 256) ctx.fonts.Get(face, 256).Prepare(text);
 }
 
 void Text::Draw(RenderContext& ctx) {

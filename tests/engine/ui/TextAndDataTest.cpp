@@ -108,7 +108,8 @@ TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
 }
 
 // Texts hidden at load (a hidden label, one under a hidden canvas, one in the world) come into view
-// later: prepared with the scene, they draw without rasterising a glyph; unprepared, they rasterise.
+// later, at rest and scaled down on their way in: prepared with the scene, they draw without
+// rasterising a glyph; unprepared, they rasterise.
 TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
     Object& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0, 0, -10});
@@ -140,6 +141,9 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
             Vec2 a, b;
             Ink(a, b);
             EXPECT_LT(a.x, b.x) << "the text shows";
+            shown->transform().SetLocalScale({0.6f, 0.6f, 1});  // on its way in, drawn at a smaller step
+            Draw();
+            shown->transform().SetLocalScale({1, 1, 1});
             if (prepare) {
                 EXPECT_EQ(render.fonts().rasterised(), before);
             } else {
