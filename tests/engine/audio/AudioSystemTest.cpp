@@ -317,8 +317,13 @@ TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
     std::filesystem::remove(out);
     std::vector<float> stereo(bytes.size() / sizeof(float));
     std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
-    ASSERT_GE(stereo.size(), 2u);
-    // From the first sample on it goes on 0.1 s into the clip, rises without a restart, and lasts
+    // SDL's device thread writes silence while the device is still paused, right after it opens
+    // (more of it on a busy machine): the sound starts after that.
+    size_t start = 0;
+    while (start < stereo.size() && stereo[start] == 0.0f) ++start;
+    stereo.erase(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(start - start % 2));
+    ASSERT_GE(stereo.size(), 2u) << "nothing but silence was played";
+    // From its first sample on it goes on 0.1 s into the clip, rises without a restart, and lasts
     // the 0.1 s that were left: nothing lost, nothing played twice.
     EXPECT_NEAR(stereo[0], 0.505f, 0.01f);
     EXPECT_FLOAT_EQ(stereo[0], stereo[1]);
