@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/UtcTime.h"
 
 namespace engine {
 namespace {
@@ -37,13 +37,8 @@ template <class T> std::string NumberText(T v) { return std::isfinite(v) ? fmt::
 
 std::string UtcNow() {
     const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    return fmt::format("{}.{:03}Z", buf, ms);
+    return fmt::format("{}.{:03}Z", FormatUtc(now, "%Y-%m-%dT%H:%M:%S"), ms);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/UtcTime.h"
 
 namespace engine {
 namespace {
@@ -83,19 +83,10 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text(s, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 // Renames the file and its SQLite companions (a stale -wal next to a fresh store would be replayed into
 // it) to "<path>.broken-<UTC time>", never over an earlier one. Returns the new path.
 std::string MoveAside(const std::string& path) {
-    const std::string base = path + ".broken-" + UtcStamp();
+    const std::string base = path + ".broken-" + FormatUtc(std::chrono::system_clock::now(), "%Y%m%dT%H%M%SZ");
     std::string target = base;
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/UtcTime.h"
 #include "engine/input/InputModule.h"
 #include "game/core/CurrentRun.h"
 #include "game/core/GameDataTarvo.h"
@@ -17,15 +17,6 @@
 
 namespace game {
 namespace {
-
-std::string UtcNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
 
 bool RiderDead() {
     const CurrentRun* run = CurrentRun::Instance.Get();
@@ -84,7 +75,7 @@ void RunTracker::Watch(Watching replay) {
 }
 
 engine::KeyValueStore::Replay RunTracker::StoredForm(float time) const {
-    return {double(time), recording_.EncodeFrames(), recording_.EncodePoses(), kGameVersion, UtcNow()};
+    return {double(time), recording_.EncodeFrames(), recording_.EncodePoses(), kGameVersion, engine::FormatUtc(std::chrono::system_clock::now(), "%Y-%m-%dT%H:%M:%SZ")};
 }
 
 engine::KeyValueStore::LevelStats RunTracker::TakeFinishStats() {
