@@ -216,7 +216,8 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
         const int frames = static_cast<int>(seconds * 60);
         ms.reserve(static_cast<size_t>(frames));
         long allocs = 0, sdlAllocs = 0;
-        // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms), to find the costly moments.
+        // SPRINGLINE_BENCH_TRACE=FILE appends each timed draw (scene, game time, ms, C++ and SDL allocations),
+        // to find the costly moments.
         const char* tracePath = std::getenv("SPRINGLINE_BENCH_TRACE");
         // SPRINGLINE_BENCH_ALLOC_TRACE=1 prints the call stack of each allocation in the counted frames (C++
         // and SDL).
@@ -246,7 +247,9 @@ void BM_SceneDraw(benchmark::State& state, const std::string& scene, float secon
                 const double d = std::chrono::duration<double, std::milli>(t1 - t0).count();
                 if (i == 0) result.first = std::chrono::duration<double, std::milli>(t1 - f0).count();
                 if (i < kWarmFrames) continue;
-                if (trace) std::fprintf(trace, "%s %.4f %.3f\n", scene.c_str(), rt.engine.time.unscaledTime, d);
+                if (trace)
+                    std::fprintf(trace, "%s %.4f %.3f %ld %ld\n", scene.c_str(), rt.engine.time.unscaledTime, d, bench::allocations.load() - a0,
+                                 sdlAllocations.load() - s0);
                 ms.push_back(d);
                 allocs += bench::allocations.load() - a0;
                 sdlAllocs += sdlAllocations.load() - s0;
