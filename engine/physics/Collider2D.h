@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Schema.h"
+#include "engine/physics/ConvexDecomposition.h"
 #include "engine/physics/LiveField.h"
 
 namespace engine {
@@ -56,6 +57,13 @@ struct ColliderShape {
 /// again needs no heap blocks once the list has held as many points.
 class ShapeList {
 public:
+    /// Working storage of colliders that work their shapes out (an outline mapped to the body, and its
+    /// convex pieces), kept with the list for the same reason.
+    struct Scratch {
+        std::vector<Vec2> outline;
+        ConvexPieces pieces;
+    };
+
     /// A shape of `kind` at the end, with no points, radius 0 and no loop (references to earlier
     /// shapes may move).
     ColliderShape& Add(ColliderShape::Kind kind);
@@ -66,10 +74,12 @@ public:
     const ColliderShape& operator[](size_t i) const { return shapes_[i]; }
     const ColliderShape* begin() const { return shapes_.data(); }
     const ColliderShape* end() const { return shapes_.data() + count_; }
+    Scratch& scratch() { return scratch_; }
 
 private:
     std::vector<ColliderShape> shapes_;
     size_t count_ = 0;
+    Scratch scratch_;
 };
 
 class Collider2D : public Component {

@@ -13,12 +13,14 @@ constexpr int kMaxPolygonCorners = 8;  // Box2D's limit per convex piece
 bool PolygonCollider2D::BuildShapes(const Affine2D& toBody, ShapeList& out, std::string& error) const {
     const size_t first = out.size();
     if (!PointCountWithinReach(points.size(), error)) return false;
-    std::vector<Vec2> outline;
-    outline.reserve(points.size());
-    for (Vec2 p : points) outline.push_back(toBody.Apply(p + offset.get()));
-    std::vector<std::vector<Vec2>> pieces = DecomposeConvex(outline, kMaxPolygonCorners, error);
-    if (pieces.empty()) return false;
-    for (auto& piece : pieces) out.Add(ColliderShape::Kind::Polygon).points.swap(piece);
+    ShapeList::Scratch& s = out.scratch();
+    s.outline.clear();
+    for (Vec2 p : points) s.outline.push_back(toBody.Apply(p + offset.get()));
+    if (!DecomposeConvex(s.outline, kMaxPolygonCorners, s.pieces, error)) return false;
+    for (size_t i = 0; i < s.pieces.size(); ++i) {
+        const std::span<const Vec2> piece = s.pieces[i];
+        out.Add(ColliderShape::Kind::Polygon).points.assign(piece.begin(), piece.end());
+    }
     return WithinReach(out, first, error);
 }
 

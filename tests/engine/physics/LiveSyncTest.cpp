@@ -253,6 +253,44 @@ TEST(LiveSync, WritesAmongMovesReachBox2D) {
     }
 }
 
+// A polygon switched off and on again (a hazard re-arming) is built from its outline and place as they
+// are then, edited while it was off or not.
+TEST(LiveSync, APolygonSwitchedBackOnIsBuiltFromWhatItIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> edit;
+        bool changes;  // Box2D holds something else than without the edit
+    } cases[] = {
+        {"nothing edited", [](Scene&) {}, false},
+        {"outline replaced by a clockwise concave one with a repeated corner",
+         [](Scene& s) { s.polygon.points = {{0, 0}, {0, 2}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}; }, true},
+        {"a corner moved in place", [](Scene& s) { s.polygon.points.Edit()[2] = {1, 3}; }, true},
+        {"offset", [](Scene& s) { s.polygon.offset = {0.5f, -0.5f}; }, true},
+        {"object moved", [](Scene& s) { s.polygon.transform().SetPosition({-1, 5, 0}); }, true},
+        {"object mirrored", [](Scene& s) { s.polygon.transform().SetLocalScale({-1, 2, 1}); }, true},
+        {"put on the body", [](Scene& s) { s.polygon.object().SetParent(&s.carrier, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene changed;
+        changed.w.Step(3);
+        changed.polygon.SetEnabled(false);
+        changed.w.Step();
+        c.edit(changed);
+        changed.polygon.SetEnabled(true);
+        changed.w.Step();
+
+        Scene fresh;
+        c.edit(fresh);
+        fresh.w.Step();
+        Scene unedited;
+        unedited.w.Step();
+        const std::vector<std::string> expected = Describe(fresh.world());
+        EXPECT_EQ(Describe(unedited.world()) != expected, c.changes);
+        EXPECT_EQ(Describe(changed.world()), expected);
+    }
+}
+
 // Steps with nothing written leave every fixture and joint as they were built: no rebuild, so the
 // same Box2D objects (not merely equal ones) stand.
 TEST(LiveSync, NothingWrittenRebuildsNothing) {

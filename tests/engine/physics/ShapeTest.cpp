@@ -95,6 +95,47 @@ TEST(ConvexDecomposition, RejectsOutlinesWithoutAnInside) {
     }
 }
 
+// One ConvexPieces split after split (as a world reuses its shape list) gives exactly the pieces of a
+// fresh split, whatever it held before, failed splits included.
+TEST(ConvexDecomposition, ReusedStorageGivesThePiecesOfAFreshSplit) {
+    std::vector<Vec2> star, circle16, comb;
+    for (int i = 0; i < 10; ++i) {
+        const float a = 0.6283185f * i, r = i % 2 ? 1.0f : 2.5f;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    for (int i = 0; i < 16; ++i) circle16.push_back({std::cos(0.3926991f * i), std::sin(0.3926991f * i)});
+    for (int i = 0; i < 6; ++i) comb.insert(comb.end(), {{2.0f * i, 3}, {2.0f * i + 1, 3}, {2.0f * i + 1, 1}, {2.0f * i + 2, 1}});
+    comb.insert(comb.end(), {{12, 0}, {0, 0}});
+    struct Case {
+        const char* name;
+        std::vector<Vec2> outline;
+        int maxVertices;
+    } cases[] = {
+        {"comb of 6 teeth", comb, 8},
+        {"L shape wound clockwise", {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}, 8},
+        {"cup with repeated and collinear corners", {{0, 0}, {1.5f, 0}, {3, 0}, {3, 0}, {3, 2}, {2.5f, 2}, {2.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 2}, {0, 2}, {0, 0}}, 8},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 8},
+        {"star in pieces of at most 4", star, 4},
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 8},
+        {"convex 16-gon fanned", circle16, 8},
+        {"two points", {{0, 0}, {1, 0}}, 8},
+    };
+    engine::ConvexPieces reused;
+    // Forwards and then backwards, so each outline is split after a larger and after a smaller one.
+    const size_t n = std::size(cases);
+    for (size_t k = 0; k < 2 * n; ++k) {
+        const Case& c = cases[k < n ? k : 2 * n - 1 - k];
+        SCOPED_TRACE(c.name);
+        std::string freshError, reusedError;
+        const auto fresh = engine::DecomposeConvex(c.outline, c.maxVertices, freshError);
+        EXPECT_EQ(engine::DecomposeConvex(c.outline, c.maxVertices, reused, reusedError), !fresh.empty());
+        EXPECT_EQ(reusedError, freshError);
+        ASSERT_EQ(reused.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(std::vector<Vec2>(reused[i].begin(), reused[i].end()), fresh[i]) << "piece " << i;
+    }
+}
+
 // Drops a ball onto a track along y = 0 and reports where it is after two seconds.
 float DropOnTrack(std::vector<Vec2> points, Side side, bool loop, float startY = 2) {
     PhysicsWorld w;
