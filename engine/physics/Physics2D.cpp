@@ -57,6 +57,13 @@ std::unique_ptr<R> Reuse(std::vector<std::unique_ptr<R>>& spare) {
     return r;
 }
 
+// At least `count` spare records, and room in `live` for all of them, so taking one needs no heap block.
+template <class R>
+void TopUp(std::vector<std::unique_ptr<R>>& spare, std::vector<std::unique_ptr<R>>& live, size_t count) {
+    while (spare.size() < count) spare.push_back(NewRecord<R>());
+    live.reserve(live.size() + spare.size());
+}
+
 // Room for what a level meets at once, made with the world, so play takes nothing from the heap
 // until it meets more: pairs touching at once, events of a step, nested deliveries, and records of
 // components that join during play (spawned copies).
@@ -141,6 +148,12 @@ void Physics2D::OnRender(Engine& engine) {
         r.showingInterpolated = true;
     }
     impl_->EndOwnWrites();
+}
+
+void Physics2D::OnSceneLoaded(Engine&) {
+    // The load took the spares made with the world; play would otherwise make the next ones.
+    TopUp(impl_->spareBodies, impl_->bodies, kWarmBodies);
+    TopUp(impl_->spareColliders, impl_->colliders, kWarmColliders);
 }
 
 void Physics2D::OnSceneUnloaded(Engine&) {

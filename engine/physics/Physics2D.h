@@ -71,6 +71,9 @@ public:
     /// Starts the next scene in a fresh world when nothing physical was kept across the load, so a
     /// scene simulates the same whatever ran before it.
     void OnSceneUnloaded(Engine& engine) override;
+    /// Makes the records that bodies and colliders joining during play (spawned copies, a wreck) will
+    /// take, and room for them in its lists, so they join without heap blocks.
+    void OnSceneLoaded(Engine& engine) override;
 
     /// Collider outlines (by body kind; triggers in their own colour), joints, and the points and normals
     /// of touching contacts, in world units, for the --physics-debug overlay. Appends to both lists.
