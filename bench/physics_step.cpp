@@ -10,6 +10,8 @@
 // microseconds per step and the engine / raw ratios printed last. Then the same for Level20 mid-ride
 // against a plain Box2D copy of its world, once as it stands and once with its moving platforms moved
 // by their own code before each step (the copy told the same moves), as in play. Target: module <= 1.3 x raw.
+// Besides: a polygon collider switched off and on again, its pieces built anew each time (time and heap
+// allocations per switch; target 0 allocations).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -27,6 +29,8 @@
 
 #include <unistd.h>
 
+#include "AllocationCounter.h"
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -34,6 +38,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/Runtime.h"
 #include "engine/input/InputScript.h"
@@ -287,6 +292,48 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_RawBox2D)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EnginePhysicsModule)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- A collider switched off and on -----------------------------------------------------------------
+
+// A hazard's polygon switched off for a step and on again (as a stalactite re-arms) beside a box resting
+// on the ground: the step after it is switched on builds its pieces again. Per off-and-on: the time of
+// the two steps and the heap allocations (none once the first has been through).
+void BM_PolygonSwitchedBackOn(benchmark::State& state, std::vector<Vec2> outline) {
+    engine::Engine engine;
+    engine::Physics2D& physics = engine.AddModule<engine::Physics2D>();
+    engine::Object& ground = engine.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.Add<engine::BoxCollider2D>().size = {40, 1};
+    engine::Object& box = engine.CreateObject("Box");
+    box.transform().SetPosition({3, 0.5f, 0});
+    box.Add<engine::BoxCollider2D>();
+    box.Add<engine::Rigidbody2D>();
+    engine::Object& hazard = engine.CreateObject("Hazard");
+    hazard.transform().SetPosition({0, 4, 0});
+    auto& polygon = hazard.Add<engine::PolygonCollider2D>();
+    polygon.points = std::move(outline);
+    auto switchOffAndOn = [&] {
+        polygon.SetEnabled(false);
+        physics.OnFixedStep(engine);
+        polygon.SetEnabled(true);
+        physics.OnFixedStep(engine);
+    };
+    switchOffAndOn();
+    long switches = 0;
+    const long before = bench::allocations.load();
+    for (auto _ : state) {
+        switchOffAndOn();
+        ++switches;
+    }
+    state.counters["allocs_per_switch"] = double(bench::allocations.load() - before) / double(switches);
+}
+
+// A stalactite's triangle, and a concave outline split into several pieces.
+BENCHMARK_CAPTURE(BM_PolygonSwitchedBackOn, Triangle, std::vector<Vec2>{{0, -0.8f}, {0.35f, 0.6f}, {-0.35f, 0.6f}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PolygonSwitchedBackOn, Comb, std::vector<Vec2>{{0, 0}, {6, 0}, {6, 2}, {5, 2}, {5, 1}, {4, 1}, {4, 2},
+                                                                    {3, 2}, {3, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
