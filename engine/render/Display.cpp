@@ -135,25 +135,53 @@ struct Display::Impl {
         SDL_Texture* texture = nullptr;
         int slot = -1;
         uint32_t lastUsed = 0;
-        int area = 0;
+        int area = 0;  // of the picture (w x h), which the budget counts
+        int16_t w = 0, h = 0;  // the picture, in the texture's top-left corner
+        int16_t tw = 0, th = 0;  // the texture: the picture's size rounded up to its size class
+        uint8_t blend = 0;
+    };
+    // A device texture whose baked copy was dropped, kept for the next copy of its size class and
+    // blend mode: SDL_CreateTexture allocates several times and a new texture's first blit once more,
+    // while refilling a kept one allocates nothing.
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int16_t tw = 0, th = 0;
+        uint8_t blend = 0;
+        uint32_t since = 0;
     };
     static constexpr int kSlots = 1024, kProbe = 8, kEntries = 96, kMaxSide = 256, kMinArea = 256;
     static constexpr uint32_t kSteadyFrames = 30;  // half a second at 60 frames per second
     static constexpr int kAreaBudget = 2 << 20;  // texels held in baked copies at most (8 MB)
+    static constexpr int kSpares = 48, kSpareBudget = 512 << 10;  // texels kept aside at most (2 MB)
     BakeSlot slots[kSlots];
     Baked baked[kEntries];
     int bakedArea = 0;
+    Spare spares[kSpares];
+    int spareArea = 0;
     std::vector<uint32_t> bakePixels;
 
     ~Impl() {
         for (int i = 0; i < kEntries; ++i)
             if (baked[i].texture) SDL_DestroyTexture(baked[i].texture);
+        for (const Spare& sp : spares)
+            if (sp.texture) SDL_DestroyTexture(sp.texture);
         for (auto& [t, u] : textures)
             if (u.texture) SDL_DestroyTexture(u.texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         if (window) SDL_DestroyWindow(window);
         if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static SDL_BlendMode ModeFor(BlendMode blend, bool translucent) {
+        return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+               : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+               : translucent                ? SDL_BLENDMODE_BLEND
+                                            : SDL_BLENDMODE_NONE;
+    }
+    // Which device copy of a texture a batch draws from (see Key).
+    uint8_t SlotFor(SDL_BlendMode mode, uint8_t variant) const {
+        return software ? static_cast<uint8_t>(variant | (mode == SDL_BLENDMODE_NONE ? 0 : mode == SDL_BLENDMODE_ADD ? 16 : 8)) : 0;
     }
 
     SDL_Texture* Upload(const Texture& t, uint8_t slot = 0) {
@@ -336,20 +364,103 @@ struct Display::Impl {
         return (h ^ k.blend) * 0x100000001b3ull;
     }
 
+    // Baked copies are made in textures of a few sizes, so one dropped copy can take the next of a
+    // similar size: steps of 8 texels up to 64, 16 up to 128, 32 up to 256.
+    static int16_t SizeClass(int n) {
+        const int step = n <= 64 ? 8 : n <= 128 ? 16 : 32;
+        return static_cast<int16_t>((n + step - 1) / step * step);
+    }
+
     void FreeBaked(int e) {
         Baked& b = baked[e];
-        if (b.texture) SDL_DestroyTexture(b.texture);
+        if (b.texture) KeepSpare(b.texture, b.tw, b.th, b.blend);
         if (b.slot >= 0) slots[b.slot].entry = -1;
         bakedArea -= b.area;
         b = Baked{};
     }
 
+    // Keeps a dropped copy's texture for reuse; the longest kept goes when the spares are full.
+    void KeepSpare(SDL_Texture* tex, int16_t tw, int16_t th, uint8_t blend) {
+        const int area = tw * th;
+        for (;;) {
+            int open = -1, oldest = -1;
+            for (int i = 0; i < kSpares; ++i) {
+                if (!spares[i].texture) open = open < 0 ? i : open;
+                else if (oldest < 0 || spares[i].since < spares[oldest].since) oldest = i;
+            }
+            if (open >= 0 && spareArea + area <= kSpareBudget) {
+                spares[open] = Spare{tex, tw, th, blend, frame};
+                spareArea += area;
+                return;
+            }
+            if (oldest < 0) break;  // larger than the whole budget
+            SDL_DestroyTexture(spares[oldest].texture);
+            spareArea -= spares[oldest].tw * spares[oldest].th;
+            spares[oldest] = Spare{};
+        }
+        SDL_DestroyTexture(tex);
+    }
+
+    // Spare textures for the steady rectangles of a drawn list to be baked into: one per distinct
+    // rectangle (as many as the spares hold), less those already kept.
+    void ReadyBakes(const DrawList& list) {
+        const auto& verts = list.vertices();
+        BakeKey keys[kSpares];
+        int keyCount = 0;
+        for (const DrawCommand& cmd : list.commands()) {
+            if (!cmd.texture || cmd.hasTriangles || cmd.variant == 0 || cmd.textureHeight != cmd.texture->height()) continue;
+            const SDL_BlendMode mode = ModeFor(cmd.blend, cmd.minAlpha < 255 || !cmd.texture->opaque());
+            const auto* v = reinterpret_cast<const SDL_Vertex*>(verts.data() + cmd.firstVertex);
+            for (uint32_t r = 0; r + 3 < cmd.vertexCount && keyCount < kSpares; r += 4) {
+                BakeKey k;
+                if (BakeKeyFor(*cmd.texture, v + r, mode, k) && std::find(keys, keys + keyCount, k) == keys + keyCount) keys[keyCount++] = k;
+            }
+        }
+        for (int i = 0; i < keyCount; ++i) {
+            const int16_t cw = SizeClass(keys[i].w), ch = SizeClass(keys[i].h);
+            int wanted = 0, kept = 0;
+            for (int j = 0; j < keyCount; ++j) wanted += SizeClass(keys[j].w) == cw && SizeClass(keys[j].h) == ch && keys[j].blend == keys[i].blend;
+            for (const Spare& sp : spares) kept += sp.texture && sp.tw == cw && sp.th == ch && sp.blend == keys[i].blend;
+            if (kept >= wanted) continue;
+            int open = -1;
+            for (int j = 0; j < kSpares && open < 0; ++j)
+                if (!spares[j].texture) open = j;
+            if (open < 0 || spareArea + cw * ch > kSpareBudget) return;
+            SDL_Texture* tex = NewBakeTexture(cw, ch, static_cast<SDL_BlendMode>(keys[i].blend));
+            if (!tex) return;
+            spares[open] = Spare{tex, cw, ch, keys[i].blend, frame};
+            spareArea += cw * ch;
+        }
+    }
+
+    // A kept texture of this size class and blend mode (taken out of the spares), or a new one.
+    SDL_Texture* TextureForBake(int16_t tw, int16_t th, SDL_BlendMode mode) {
+        for (Spare& sp : spares)
+            if (sp.texture && sp.tw == tw && sp.th == th && sp.blend == static_cast<uint8_t>(mode)) {
+                SDL_Texture* tex = sp.texture;
+                spareArea -= tw * th;
+                sp = Spare{};
+                return tex;
+            }
+        return NewBakeTexture(tw, th, mode);
+    }
+
+    SDL_Texture* NewBakeTexture(int16_t tw, int16_t th, SDL_BlendMode mode) {
+        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+        if (!tex) return nullptr;
+        ++stats.bakeTexturesCreated;
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        return tex;
+    }
+
     // The baked copy for this rectangle, made now if it has been drawn the same way in the previous
     // frames; nullptr to draw it the ordinary way.
-    SDL_Texture* BakedFor(const Texture& t, const SDL_Vertex* v, SDL_BlendMode mode) {
+    // The key of a rectangle's baked copy; false when it is not one to bake (too small or large, or
+    // showing no texels).
+    static bool BakeKeyFor(const Texture& t, const SDL_Vertex* v, SDL_BlendMode mode, BakeKey& k) {
         const SDL_FPoint a = v[0].position, b = v[2].position;
         const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
-        BakeKey k;
         k.texture = t.id();
         k.version = t.version();
         k.sx0 = static_cast<int16_t>(v[0].tex_coord.x * tw);
@@ -361,8 +472,13 @@ struct Display::Impl {
         const SDL_Color c = v[0].color;
         k.rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
         k.blend = static_cast<uint8_t>(mode);
-        if (k.w <= 0 || k.h <= 0 || k.w > kMaxSide || k.h > kMaxSide || k.w * k.h < kMinArea || k.sx1 <= k.sx0 || k.sy1 <= k.sy0)
-            return nullptr;
+        return k.w > 0 && k.h > 0 && k.w <= kMaxSide && k.h <= kMaxSide && k.w * k.h >= kMinArea && k.sx1 > k.sx0 && k.sy1 > k.sy0;
+    }
+
+    const Baked* BakedFor(const Texture& t, const SDL_Vertex* v, SDL_BlendMode mode) {
+        BakeKey k;
+        if (!BakeKeyFor(t, v, mode, k)) return nullptr;
+        const SDL_Color c = v[0].color;
         const uint64_t h = Hash(k);
         int home = static_cast<int>(h & (kSlots - 1)), found = -1, victim = home;
         for (int i = 0; i < kProbe; ++i) {
@@ -384,7 +500,7 @@ struct Display::Impl {
         sl.lastFrame = frame;
         if (sl.entry >= 0) {
             baked[sl.entry].lastUsed = frame;
-            return baked[sl.entry].texture;
+            return &baked[sl.entry];
         }
         if (sl.streak < kSteadyFrames) return nullptr;
         // Steady: bake it, in a free entry or the one unused for longest.
@@ -425,15 +541,15 @@ struct Display::Impl {
                 bakePixels[static_cast<size_t>(y) * k.w + x] = (pa << 24) | (pr << 16) | (pg << 8) | pb;
             }
         }
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, k.w, k.h);
+        const int16_t cw = SizeClass(k.w), ch = SizeClass(k.h);
+        SDL_Texture* tex = TextureForBake(cw, ch, mode);
         if (!tex) return nullptr;
-        SDL_UpdateTexture(tex, nullptr, bakePixels.data(), k.w * 4);
-        SDL_SetTextureBlendMode(tex, mode);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-        baked[e] = Baked{tex, found, frame, area};
+        const SDL_Rect picture{0, 0, k.w, k.h};
+        SDL_UpdateTexture(tex, &picture, bakePixels.data(), k.w * 4);
+        baked[e] = Baked{tex, found, frame, area, k.w, k.h, cw, ch, static_cast<uint8_t>(mode)};
         bakedArea += area;
         sl.entry = e;
-        return tex;
+        return &baked[e];
     }
 
     // Textured rectangles of one batch, each drawn from its baked copy where there is one; the others
@@ -453,13 +569,14 @@ struct Display::Impl {
                                    static_cast<int>((end - runStart) * 6));
         };
         for (uint32_t r = 0; r < rectCount; ++r) {
-            SDL_Texture* bakedTex = BakedFor(t, v + r * 4, mode);
-            if (!bakedTex) continue;
+            const Baked* bk = BakedFor(t, v + r * 4, mode);
+            if (!bk) continue;
             flushRun(r);
             runStart = r + 1;
             const SDL_FPoint a = v[r * 4].position, b = v[r * 4 + 2].position;
             const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
-            SDL_RenderCopyF(renderer, bakedTex, nullptr, &dst);
+            const SDL_Rect src{0, 0, bk->w, bk->h};
+            SDL_RenderCopyF(renderer, bk->texture, &src, &dst);
         }
         flushRun(rectCount);
     }
@@ -571,11 +688,8 @@ void Display::Submit(const DrawList& list) {
     for (const DrawCommand& cmd : list.commands()) {
         if (cmd.indexCount == 0) continue;
         const bool translucent = cmd.minAlpha < 255 || (cmd.texture && !cmd.texture->opaque());
-        SDL_BlendMode mode = cmd.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                             : cmd.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
-                             : translucent                    ? SDL_BLENDMODE_BLEND
-                                                              : SDL_BLENDMODE_NONE;
-        const uint8_t slot = m.software ? static_cast<uint8_t>(cmd.variant | (mode == SDL_BLENDMODE_NONE ? 0 : mode == SDL_BLENDMODE_ADD ? 16 : 8)) : 0;
+        const SDL_BlendMode mode = Impl::ModeFor(cmd.blend, translucent);
+        const uint8_t slot = m.SlotFor(mode, cmd.variant);
         SDL_Texture* tex = cmd.texture ? m.Upload(*cmd.texture, slot) : nullptr;
         if (cmd.texture && !tex) continue;
         // SDL's software renderer allocates for every blended untextured triangle; a white texture
@@ -618,6 +732,16 @@ void Display::Submit(const DrawList& list) {
         m.stats.indices += static_cast<int>(cmd.indexCount);
     }
     if (clipOn) SDL_RenderSetClipRect(m.renderer, nullptr);
+}
+
+void Display::Ready(const Texture& texture, BlendMode blend, uint8_t variant) {
+    Impl& m = *impl_;
+    const bool translucent = (variant & DrawCommand::kFaded) || !texture.opaque();
+    m.Upload(texture, m.SlotFor(Impl::ModeFor(blend, translucent), m.software ? variant : 0));
+}
+
+void Display::ReadyBakes(const DrawList& list) {
+    if (impl_->software) impl_->ReadyBakes(list);
 }
 
 bool Display::ReadPixels(std::vector<uint32_t>& argb) {

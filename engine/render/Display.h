@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -79,6 +80,13 @@ public:
     void BeginFrame(const Color& clear);
     /// Draws every batch of `list`, uploading textures that are new or changed.
     void Submit(const DrawList& list);
+    /// Makes now the device copy that drawing `texture` with `blend` and the software path's blit
+    /// `variant` (DrawCommand::kTinted, kFaded, kScaled bits) will use, so a way of drawing first met
+    /// mid-game (a notice popping in, a particle fading) uploads nothing then.
+    void Ready(const Texture& texture, BlendMode blend, uint8_t variant);
+    /// Software path: makes ahead the device textures that the steady rectangles of `list` (just
+    /// submitted) will be baked into, kept aside until their copies are made.
+    void ReadyBakes(const DrawList& list);
     /// Copies the frame drawn so far as 0xAARRGGBB pixels, row by row from the top. Call before Present.
     bool ReadPixels(std::vector<uint32_t>& argb);
     /// Shows the frame (window) or finishes it (headless).
@@ -94,6 +102,9 @@ public:
         int indices = 0;
         /// Textures created or refreshed on the GPU side.
         int textureUploads = 0;
+        /// Device textures made for baked copies (software path); a dropped copy's texture is reused
+        /// when a new one fits it, so steady play makes none.
+        int bakeTexturesCreated = 0;
     };
     /// Counts for the last submitted frame.
     const Stats& stats() const;

@@ -91,8 +91,17 @@ void RenderModule::RequestScreenshot(std::string path) { shots_.push_back({std::
 
 void RenderModule::OnSceneLoaded(Engine& engine) {
     if (!display_ || !prepareOnLoad_) return;
+    preparing_ = true;
     Prepare(engine);  // first, so the draw below uploads atlas pages at their prepared size
+    preparing_ = false;
     Draw(engine);     // drawn over by the first real frame
+    display_->ReadyBakes(list_);
+    for (const ReadyRequest& r : ready_) display_->Ready(*r.texture, r.blend, r.variant);
+    ready_.clear();
+}
+
+void RenderModule::ReadyTexture(const Texture& texture, BlendMode blend, uint8_t variant) {
+    if (preparing_) ready_.push_back({&texture, blend, variant});
 }
 
 void RenderModule::Prepare(Engine& engine) {

@@ -120,6 +120,11 @@ public:
     void OnSceneLoaded(Engine& engine) override;
     /// Whether a scene load ends with an unpresented draw (on by default in a window).
     void SetPrepareOnLoad(bool on) { prepareOnLoad_ = on; }
+    /// For a renderer's Prepare: the device copy that drawing `texture` with `blend` and the software
+    /// path's blit `variant` (DrawCommand bits) uses is made at the end of the load, so a way of drawing
+    /// that the load's draw does not show (a notice popping in, a particle fading) uploads nothing
+    /// mid-game. Ignored outside the prepare step.
+    void ReadyTexture(const Texture& texture, BlendMode blend, uint8_t variant);
 
     /// Step 8: draws and presents (or only keeps count without a display).
     void OnRender(Engine& engine) override;
@@ -149,6 +154,13 @@ private:
     std::vector<SortEntry> sorted_;
     std::vector<std::pair<std::string, Color>> globals_;
     std::vector<Shot> shots_;
+    struct ReadyRequest {
+        const Texture* texture;
+        BlendMode blend;
+        uint8_t variant;
+    };
+    std::vector<ReadyRequest> ready_;
+    bool preparing_ = false;
     std::vector<uint32_t> pixels_;
     DrawList list_;
     DrawScratch scratch_;
