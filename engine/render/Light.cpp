@@ -22,11 +22,20 @@ bool Light::WorldBounds(Vec2& min, Vec2& max) const {
     return true;
 }
 
+void Light::Prepare(RenderContext& ctx) {
+    const Color c = LightColor();
+    ReadyStretched(ctx, &TextureGenerator::Glow(), BlendMode::Additive, c, c);
+}
+
+// Colour times intensity, opaque: additive light adds this much at its centre.
+Color Light::LightColor() const {
+    const float k = intensity * color.a;
+    return {std::min(1.0f, color.r * k), std::min(1.0f, color.g * k), std::min(1.0f, color.b * k), 1.0f};
+}
+
 void Light::Draw(RenderContext& ctx) {
     if (range <= 0 || intensity <= 0) return;
-    Color c = color;
-    const float k = intensity * color.a;
-    c = {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1.0f};
+    const Color c = LightColor();
     const Affine2 f = ctx.LocalToScreen(transform().localToWorld());
     ShapeDrawer::Rect(ctx.list, f, Vec2(-range), Vec2(range), &TextureGenerator::Glow(), {0, 0}, {1, 1}, Rgba8::From(c),
                       BlendMode::Additive);

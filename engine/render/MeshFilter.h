@@ -36,9 +36,12 @@ public:
 
     /// The mesh drawn (built from the data fields on first use); may be shared with other filters.
     const std::shared_ptr<Mesh>& sharedMesh();
+    /// The mesh if it has been built or set, else nullptr (asking never builds it).
+    const Mesh* builtMesh() const { return built_ ? mesh_.get() : nullptr; }
     /// Replaces the mesh (nullptr draws nothing).
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
-    /// The filter's own mesh for code that edits it: copied from a shared one on first use.
+    /// The filter's own mesh for code that edits it: copied from a shared one on first use, and
+    /// marked changed by each call (edits made later through a kept reference need Mesh::Touch()).
     Mesh& mesh();
     /// Builds the mesh again from the data fields (after code changed them).
     void Rebuild() { Build(); }

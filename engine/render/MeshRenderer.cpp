@@ -55,6 +55,19 @@ bool MeshRenderer::WorldBounds(Vec2& min, Vec2& max) const {
     return true;
 }
 
+void MeshRenderer::Prepare(RenderContext& ctx) {
+    // Only a single quad is drawn as a stretched rectangle (see Draw); other meshes go as triangles.
+    // A mesh not built yet is judged by its data: building it here would miss edits made before its
+    // object wakes.
+    const MeshFilter* f = Filter();
+    if (!f) return;
+    const Mesh* mesh = f->builtMesh();
+    const bool quad = mesh ? mesh->vertices.size() == 4 && mesh->triangles.size() == 6 : f->vertices.size() == 4 && f->triangles.size() == 6;
+    const Material* mat = sharedMaterial();
+    if (quad && mat)
+        ReadyStretched(ctx, mat->mainTexture, mat->blend, mat->color * color, mat->color * color);
+}
+
 void MeshRenderer::Draw(RenderContext& ctx) {
     MeshFilter* f = Filter();
     if (!f) return;

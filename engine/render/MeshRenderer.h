@@ -31,6 +31,8 @@ public:
     Material* material();
 
     void Draw(RenderContext& context) override;
+    /// Readies the device copies of its texture for the ways it is drawn.
+    void Prepare(RenderContext& context) override;
     bool WorldBounds(Vec2& min, Vec2& max) const override;
 
 private:

@@ -159,6 +159,10 @@ bool ParticleEmitter::WorldBounds(Vec2& min, Vec2& max) const {
     return true;
 }
 
+void ParticleEmitter::Prepare(RenderContext& ctx) {
+    ReadyStretched(ctx, texture.ptr ? texture.ptr : &TextureGenerator::Disc(), blend, startColor * color, endColor * color);
+}
+
 void ParticleEmitter::Draw(RenderContext& ctx) {
     if (particles_.empty()) return;
     const Texture* tex = texture.ptr ? texture.ptr : &TextureGenerator::Disc();

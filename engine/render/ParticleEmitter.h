@@ -105,6 +105,8 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
     void Draw(RenderContext& context) override;
+    /// Readies the device copies of its texture for the ways it is drawn.
+    void Prepare(RenderContext& context) override;
     bool WorldBounds(Vec2& min, Vec2& max) const override;
 
 private:

@@ -31,6 +31,9 @@ public:
     virtual bool WorldBounds(Vec2& min, Vec2& max) const;
 
 protected:
+    /// For Prepare: readies the device copies that drawing `texture` stretched, in colours from `from`
+    /// to `to`, uses (see RenderModule::ReadyTexture). Nothing without a texture.
+    static void ReadyStretched(RenderContext& context, const Texture* texture, BlendMode blend, const Color& from, const Color& to);
     /// Describes the fields every renderer shares; call from a subclass's Describe.
     template <class C> static void DescribeRenderer(Schema<C>& s) {
         s.Field("sortingOrder", &Renderer::sortingOrder);

@@ -30,6 +30,10 @@ bool SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
     return true;
 }
 
+void SpriteRenderer::Prepare(RenderContext& ctx) {
+    if (shape == Shape::Rectangle) ReadyStretched(ctx, sprite.ptr, blend, color, color);
+}
+
 void SpriteRenderer::Draw(RenderContext& ctx) {
     if (color.a <= 0) return;
     const Affine2 f = ctx.LocalToScreen(transform().localToWorld());

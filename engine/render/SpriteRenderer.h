@@ -38,6 +38,8 @@ public:
     /// Describes the data fields above and the renderer fields (scene JSON).
     static void Describe(Schema<SpriteRenderer>& s);
     void Draw(RenderContext& context) override;
+    /// Readies the device copies of its texture for the ways it is drawn.
+    void Prepare(RenderContext& context) override;
     bool WorldBounds(Vec2& min, Vec2& max) const override;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Canvas.h"
@@ -67,15 +68,30 @@ void Text::Prepare(RenderContext& ctx) {
     }
     if (desired < 1) return;
     const Font& face = font.ptr ? *font.ptr : ctx.fonts.defaultFont();
-    ctx.fonts.Get(face, FontCache::PickSize(desired, exact)).Prepare(text);
+    // A label showing a number (a count, a clock) shows other numbers later.
+    const bool counts = text.find_first_of("0123456789") != std::string::npos;
+    auto prepare = [&](GlyphAtlas& atlas) {
+        atlas.Prepare(text);
+        if (counts) atlas.Prepare("0123456789");
+    };
+    prepare(ctx.fonts.Get(face, FontCache::PickSize(desired, exact)));
     // Labels shown later (notices, results) mostly pop in, drawn at the stepped sizes while their scale
-    // moves: ready those from the smallest up to a little past the size at rest. Labels already showing
-    // keep to their one size (a menu full of them would hold megabytes of glyphs it never draws).
+    // moves: ready those from the smallest up to a little past the size at rest, with the device copies
+    // of their pages that a scaled (and fading) draw uses. Labels already showing keep to their one
+    // size (a menu full of them would hold megabytes of glyphs it never draws).
     if (isActiveAndEnabled()) return;
+    const Color c = drawColor();
+    const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
+    auto popIn = [&](int px) {
+        GlyphAtlas& atlas = ctx.fonts.Get(face, px);
+        prepare(atlas);
+        for (int i = 0; i < atlas.pageCount(); ++i)
+            for (uint8_t fade : {uint8_t{0}, DrawCommand::kFaded})
+                ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, static_cast<uint8_t>(DrawCommand::kScaled | tint | fade));
+    };
     const int top = FontCache::PickSize(desired * 1.25f, false);
-    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false))
-        ctx.fonts.Get(face, px).Prepare(text);
-    if (top == 256) ctx.fonts.Get(face, 256).Prepare(text);
+    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false)) popIn(px);
+    if (top == 256) popIn(256);
 }
 
 void Text::Draw(RenderContext& ctx) {
