@@ -28,11 +28,18 @@ std::string Mesh::Validate() const {
 
 bool Mesh::Bounds(Vec3& min, Vec3& max) const {
     if (vertices.empty()) return false;
-    min = max = vertices[0];
-    for (const Vec3& v : vertices) {
-        min = glm::min(min, v);
-        max = glm::max(max, v);
+    // Culling asks every frame; walking thousands of track vertices each time costs more than the cull saves.
+    if (bounds_.version != version_ || bounds_.count != vertices.size()) {
+        bounds_.min = bounds_.max = vertices[0];
+        for (const Vec3& v : vertices) {
+            bounds_.min = glm::min(bounds_.min, v);
+            bounds_.max = glm::max(bounds_.max, v);
+        }
+        bounds_.version = version_;
+        bounds_.count = vertices.size();
     }
+    min = bounds_.min;
+    max = bounds_.max;
     return true;
 }
 

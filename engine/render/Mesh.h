@@ -28,7 +28,8 @@ public:
     void Clear();
     /// Empty when the mesh is consistent, otherwise what is wrong (sizes, indices out of range).
     std::string Validate() const;
-    /// Axis-aligned bounds of the vertices; false for an empty mesh.
+    /// Axis-aligned bounds of the vertices; false for an empty mesh. Kept until the version or the
+    /// vertex count changes, so code that moves vertices in place must Touch() the mesh.
     bool Bounds(Vec3& min, Vec3& max) const;
 
     /// A flat mesh filling a polygon outline (z = 0), uvs = position * uvScale. Returns false with
@@ -48,10 +49,25 @@ public:
 
     /// Increments on every change made through Touch(), so renderers can refresh caches.
     uint32_t version() const { return version_; }
+    /// Marks the geometry as changed (call after editing the vectors above).
     void Touch() { ++version_; }
 
 private:
     uint32_t version_ = 1;
+    // Bounds() of `version` with `count` vertices (version 0: none yet). A copy starts without, as the
+    // copy is often made to be edited.
+    struct BoundsCache {
+        uint32_t version = 0;
+        size_t count = 0;
+        Vec3 min{0}, max{0};
+        BoundsCache() = default;
+        BoundsCache(const BoundsCache&) {}
+        BoundsCache& operator=(const BoundsCache&) {
+            version = 0;
+            return *this;
+        }
+    };
+    mutable BoundsCache bounds_;
 };
 
 }  // namespace engine

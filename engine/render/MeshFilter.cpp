@@ -74,6 +74,7 @@ Mesh& MeshFilter::mesh() {
         mesh_ = std::make_shared<Mesh>(*mesh_);
         own_ = true;
     }
+    mesh_->Touch();  // asked for to be edited: what was computed from it (its bounds) is refreshed
     return *mesh_;
 }
 

@@ -107,6 +107,42 @@ TEST_F(RenderPipeline, RenderersOutsideTheViewAreCulled) {
     EXPECT_EQ(render.lastFrameStats().renderersCulled, 1);
 }
 
+TEST_F(RenderPipeline, AMeshMovedIntoViewIsDrawnWhateverWayItWasEdited) {
+    // Culling keeps each mesh's bounds between frames; every way code edits a mesh must refresh them.
+    const struct {
+        const char* how;
+        void (*edit)(MeshFilter&);
+    } cases[] = {
+        {"through the filter's mesh()", [](MeshFilter& f) {
+             for (Vec3& v : f.mesh().vertices) v.x -= 100;
+         }},
+        {"in place through a kept reference, then touched", [](MeshFilter& f) {
+             Mesh& m = f.mesh();
+             for (Vec3& v : m.vertices) v.x -= 100;
+             m.Touch();
+         }},
+        {"by rebuilding from the data fields (still at the origin)", [](MeshFilter& f) { f.Rebuild(); }},
+        {"by a new shared mesh", [](MeshFilter& f) {
+             auto m = std::make_shared<Mesh>(*f.sharedMesh());
+             for (Vec3& v : m->vertices) v.x -= 100;
+             f.SetSharedMesh(m);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        MeshRenderer& quad = Quad("Quad", {0, 0, 0}, {1, 1}, {}, nullptr);
+        MeshFilter& filter = *quad.object().Get<MeshFilter>();
+        for (Vec3& v : filter.mesh().vertices) v.x += 100;  // off to the right, out of view
+        Draw();
+        EXPECT_EQ(render.lastFrameStats().renderersCulled, 1);
+        c.edit(filter);
+        Draw();
+        EXPECT_EQ(render.lastFrameStats().renderersCulled, 0);
+        EXPECT_TRUE(Near(AtWorld(0, 0), {1, 1, 1, 1})) << AtWorld(0, 0);
+        engine.DestroyImmediate(quad.object());
+    }
+}
+
 TEST_F(RenderPipeline, EllipseLeavesTheCornersOfItsBoxEmpty) {
     SpriteRenderer& s = Sprite("Ball", {0, 0, 0}, {4, 4}, kRed);
     s.shape = SpriteRenderer::Shape::Ellipse;
