@@ -74,7 +74,8 @@ void Text::Prepare(RenderContext& ctx) {
         atlas.Prepare(text);
         if (counts) atlas.Prepare("0123456789");
     };
-    prepare(ctx.fonts.Get(face, FontCache::PickSize(desired, exact)));
+    GlyphAtlas& rest = ctx.fonts.Get(face, FontCache::PickSize(desired, exact));
+    prepare(rest);
     // Labels shown later (notices, results) mostly pop in, drawn at the stepped sizes while their scale
     // moves: ready those from the smallest up to a little past the size at rest, with the device copies
     // of their pages that a scaled (and fading) draw uses. Labels already showing keep to their one
@@ -82,12 +83,16 @@ void Text::Prepare(RenderContext& ctx) {
     if (isActiveAndEnabled()) return;
     const Color c = drawColor();
     const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
+    auto ready = [&](GlyphAtlas& atlas, uint8_t scaled) {
+        for (int i = 0; i < atlas.pageCount(); ++i)
+            for (uint8_t fade : {uint8_t{0}, DrawCommand::kFaded})
+                ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, static_cast<uint8_t>(scaled | tint | fade));
+    };
+    ready(rest, exact ? 0 : DrawCommand::kScaled);
     auto popIn = [&](int px) {
         GlyphAtlas& atlas = ctx.fonts.Get(face, px);
         prepare(atlas);
-        for (int i = 0; i < atlas.pageCount(); ++i)
-            for (uint8_t fade : {uint8_t{0}, DrawCommand::kFaded})
-                ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, static_cast<uint8_t>(DrawCommand::kScaled | tint | fade));
+        ready(atlas, DrawCommand::kScaled);
     };
     const int top = FontCache::PickSize(desired * 1.25f, false);
     for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false)) popIn(px);
