@@ -40,8 +40,23 @@ bool MeshRenderer::WorldBounds(Vec2& min, Vec2& max) const {
     MeshFilter* f = Filter();
     if (!f) return false;
     const auto& mesh = f->sharedMesh();
+    if (!mesh || mesh->vertices.empty()) return false;
+    BoundsCache& c = bounds_;
+    bool same = !c.mesh.owner_before(mesh) && !mesh.owner_before(c.mesh) && !c.mesh.expired() && c.meshVersion == mesh->version() &&
+                c.vertexCount == mesh->vertices.size();
+    int depth = 0;
+    bool deep = false;
+    for (const Transform* t = &transform(); t && !deep; t = t->parent(), ++depth) {
+        deep = depth == BoundsCache::kDepth;
+        same = same && !deep && c.chain[depth] == t && c.versions[depth] == t->version();
+    }
+    if (same && depth == c.depth) {
+        min = c.min;
+        max = c.max;
+        return true;
+    }
     Vec3 lo, hi;
-    if (!mesh || !mesh->Bounds(lo, hi)) return false;
+    if (!mesh->Bounds(lo, hi)) return false;
     const Mat4 m = transform().localToWorld();
     min = Vec2(1e30f);
     max = Vec2(-1e30f);
@@ -52,6 +67,19 @@ bool MeshRenderer::WorldBounds(Vec2& min, Vec2& max) const {
                 min = glm::min(min, w);
                 max = glm::max(max, w);
             }
+    if (!deep) {
+        c.mesh = mesh;
+        c.meshVersion = mesh->version();
+        c.vertexCount = mesh->vertices.size();
+        c.depth = depth;
+        int i = 0;
+        for (const Transform* t = &transform(); t && i < BoundsCache::kDepth; t = t->parent(), ++i) {
+            c.chain[i] = t;
+            c.versions[i] = t->version();
+        }
+        c.min = min;
+        c.max = max;
+    }
     return true;
 }
 

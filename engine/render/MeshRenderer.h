@@ -37,6 +37,19 @@ public:
 
 private:
     MeshFilter* Filter() const;
+    // WorldBounds of a mesh (at a version and vertex count) under a chain of transforms (at their
+    // versions): culling asks every frame, and most meshes stand still.
+    struct BoundsCache {
+        static constexpr int kDepth = 6;  // deeper chains are not cached
+        std::weak_ptr<Mesh> mesh;
+        uint32_t meshVersion = 0;
+        size_t vertexCount = 0;
+        int depth = 0;
+        const Transform* chain[kDepth] = {};
+        uint32_t versions[kDepth] = {};
+        Vec2 min{0}, max{0};
+    };
+    mutable BoundsCache bounds_;
     const Material* shared_ = nullptr;
     bool sharedSet_ = false;
     std::unique_ptr<Material> own_;

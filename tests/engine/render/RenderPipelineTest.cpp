@@ -108,7 +108,8 @@ TEST_F(RenderPipeline, RenderersOutsideTheViewAreCulled) {
 }
 
 TEST_F(RenderPipeline, AMeshMovedIntoViewIsDrawnWhateverWayItWasEdited) {
-    // Culling keeps each mesh's bounds between frames; every way code edits a mesh must refresh them.
+    // Culling keeps each mesh's bounds between frames; every way code edits a mesh or moves it must
+    // refresh them.
     const struct {
         const char* how;
         void (*edit)(MeshFilter&);
@@ -127,10 +128,14 @@ TEST_F(RenderPipeline, AMeshMovedIntoViewIsDrawnWhateverWayItWasEdited) {
              for (Vec3& v : m->vertices) v.x -= 100;
              f.SetSharedMesh(m);
          }},
+        {"by moving its object", [](MeshFilter& f) { f.transform().SetLocalPosition({-100, 0, 0}); }},
+        {"by moving its parent", [](MeshFilter& f) { f.object().parent()->transform().SetLocalPosition({-100, 0, 0}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
+        Object& holder = engine.CreateObject("Holder");
         MeshRenderer& quad = Quad("Quad", {0, 0, 0}, {1, 1}, {}, nullptr);
+        quad.object().SetParent(&holder);
         MeshFilter& filter = *quad.object().Get<MeshFilter>();
         for (Vec3& v : filter.mesh().vertices) v.x += 100;  // off to the right, out of view
         Draw();
@@ -139,7 +144,7 @@ TEST_F(RenderPipeline, AMeshMovedIntoViewIsDrawnWhateverWayItWasEdited) {
         Draw();
         EXPECT_EQ(render.lastFrameStats().renderersCulled, 0);
         EXPECT_TRUE(Near(AtWorld(0, 0), {1, 1, 1, 1})) << AtWorld(0, 0);
-        engine.DestroyImmediate(quad.object());
+        engine.DestroyImmediate(holder);
     }
 }
 
