@@ -77,26 +77,19 @@ void Text::Prepare(RenderContext& ctx) {
     GlyphAtlas& rest = ctx.fonts.Get(face, FontCache::PickSize(desired, exact));
     prepare(rest);
     // Labels shown later (notices, results) mostly pop in, drawn at the stepped sizes while their scale
-    // moves: ready those from the smallest up to a little past the size at rest, with the device copies
-    // of their pages that a scaled (and fading) draw uses. Labels already showing keep to their one
-    // size (a menu full of them would hold megabytes of glyphs it never draws).
+    // moves: ready those from the smallest up to a little past the size at rest. Labels already showing
+    // keep to their one size (a menu full of them would hold megabytes of glyphs it never draws). The
+    // device copy of the pages at rest is made too, as the label shows at rest in its colour; not those
+    // of every step and fade, which would hold several megabytes more to spare a few uploads.
     if (isActiveAndEnabled()) return;
     const Color c = drawColor();
     const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
-    auto ready = [&](GlyphAtlas& atlas, uint8_t scaled) {
-        for (int i = 0; i < atlas.pageCount(); ++i)
-            for (uint8_t fade : {uint8_t{0}, DrawCommand::kFaded})
-                ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, static_cast<uint8_t>(scaled | tint | fade));
-    };
-    ready(rest, exact ? 0 : DrawCommand::kScaled);
-    auto popIn = [&](int px) {
-        GlyphAtlas& atlas = ctx.fonts.Get(face, px);
-        prepare(atlas);
-        ready(atlas, DrawCommand::kScaled);
-    };
+    const uint8_t scaled = exact ? 0 : DrawCommand::kScaled;
+    for (int i = 0; i < rest.pageCount(); ++i) ctx.module.ReadyTexture(rest.page(i), BlendMode::Alpha, static_cast<uint8_t>(scaled | tint));
     const int top = FontCache::PickSize(desired * 1.25f, false);
-    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false)) popIn(px);
-    if (top == 256) popIn(256);
+    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false))
+        prepare(ctx.fonts.Get(face, px));
+    if (top == 256) prepare(ctx.fonts.Get(face, 256));
 }
 
 void Text::Draw(RenderContext& ctx) {

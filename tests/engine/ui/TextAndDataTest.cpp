@@ -109,7 +109,7 @@ TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
 
 // Texts hidden at load (a hidden label, one under a hidden canvas, one in the world) come into view
 // later, at rest and scaled down on their way in: prepared with the scene, they draw without
-// rasterising a glyph or uploading a page; unprepared, they rasterise.
+// rasterising a glyph (nor, at rest, uploading a page); unprepared, they rasterise.
 TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
     Object& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0, 0, -10});
@@ -137,15 +137,13 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
             SCOPED_TRACE(shown->name());
             shown->SetActive(true);
             const int before = render.fonts().rasterised();
-            int uploads = 0;
             Draw();
-            uploads += display->stats().textureUploads;
+            const int uploads = display->stats().textureUploads;
             Vec2 a, b;
             Ink(a, b);
             EXPECT_LT(a.x, b.x) << "the text shows";
             shown->transform().SetLocalScale({0.6f, 0.6f, 1});  // on its way in, drawn at a smaller step
             Draw();
-            uploads += display->stats().textureUploads;
             shown->transform().SetLocalScale({1, 1, 1});
             if (prepare) {
                 EXPECT_EQ(render.fonts().rasterised(), before);
