@@ -91,7 +91,13 @@ nlohmann::json Inspect(engine::Runtime& rt, const std::vector<std::string>& path
 // One run of the game: the save, the runtime and what hangs on them.
 struct Run {
     explicit Run(const app::Options& o) : opt(o) {}
-    ~Run() { game::GameDataTarvo::UseStore(nullptr); }
+    ~Run() {
+        // The runtime goes while the save is still in use: the level being ridden ends then and
+        // writes what it has not saved yet (its seconds since the last death).
+        debugOverlay.reset();
+        rt.reset();
+        game::GameDataTarvo::UseStore(nullptr);
+    }
 
     /// One frame of the window loop at the real time since the last; false once the window closed or
     /// --seconds have passed.

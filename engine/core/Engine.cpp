@@ -15,6 +15,15 @@ Engine::~Engine() {
     shuttingDown_ = true;
     while (!roots_.empty()) DestroyNow(*roots_.back());
     FlushDestroyed();
+    // The scene ends here as at a load (what a module keeps of it, such as the seconds ridden, is
+    // written now). A destructor cannot throw: a failure is logged and the others still run.
+    for (auto& m : modules_) {
+        try {
+            m.second->OnSceneUnloaded(*this);
+        } catch (const std::exception& e) {
+            Log::Error("at shutdown: {}", e.what());
+        }
+    }
     source_.reset();
     modules_.clear();
 }

@@ -41,7 +41,8 @@ public:
     virtual void OnFixedStep(Engine&) {}
     /// Step 8, last in the frame.
     virtual void OnRender(Engine&) {}
-    /// During a scene load, after the old scene's objects are gone and before the new ones wake.
+    /// During a scene load, after the old scene's objects are gone and before the new ones wake; and
+    /// once at engine shutdown, after every object is gone, so the last scene ends like any other.
     virtual void OnSceneUnloaded(Engine&) {}
     /// After a scene load has built and woken the new scene.
     virtual void OnSceneLoaded(Engine&) {}

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/store/KeyValueStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,6 +127,23 @@ TEST(Headless, SameRunTwiceGivesIdenticalInspectOutput) {
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out.find("\"Crate\""), std::string::npos);
+}
+
+TEST(Headless, QuittingMidLevelKeepsTheSecondsRidden) {
+    // The run ends in the middle of the level, with no death since it began: the seconds ridden are
+    // written as the game closes, like at any other way out of the level.
+    const std::string save = SavePath("quit.db");
+    fs::remove(save);
+    const Outcome r = Springline("--headless --seconds 4 --scene Level1 --input '" + std::string(SPRINGLINE_SOURCE_DIR) +
+                                 "/data/proofs/Level1.txt' --save '" + save + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const engine::KeyValueStore store(save);
+    const engine::KeyValueStore::LevelStats stats = store.GetLevelStats("Level1");
+    EXPECT_EQ(stats.attempts, 1);
+    EXPECT_EQ(stats.finishes, 0);
+    // The level clock starts with the ride, a little after the scene does.
+    EXPECT_GT(stats.secondsRidden, 2.0);
+    EXPECT_LE(stats.secondsRidden, 4.0);
 }
 
 }  // namespace
