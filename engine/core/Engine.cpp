@@ -336,6 +336,14 @@ Object* Engine::Spawn(const Template& tmpl, Object* parent) {
     return o;
 }
 
+Object* Engine::SpawnInactive(const Template& tmpl, Object* parent) {
+    Object* o = Build(tmpl, parent);
+    if (!o) return nullptr;
+    o->activeSelf_ = false;  // not live yet: nothing to tell anyone
+    Activate(*o);
+    return o;
+}
+
 // --- Destruction ---------------------------------------------------------------------------------
 
 void Engine::Destroy(Object& object) { destroyQueue_.emplace_back(&object); }

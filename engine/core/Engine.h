@@ -102,6 +102,10 @@ public:
     Object* Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
     /// A copy at the template's own pose (relative to `parent` when given); nullptr as above.
     Object* Spawn(const Template& tmpl, Object* parent = nullptr);
+    /// A copy made live with its root inactive: no hook of it runs until SetActive(true), which then
+    /// gives it Awake, OnEnable and Start as a fresh spawn at that moment. For screens shown later
+    /// whose building should not fall in the frame that shows them. nullptr as above.
+    Object* SpawnInactive(const Template& tmpl, Object* parent = nullptr);
     /// Destroys at the end of this frame.
     void Destroy(Object& object);
     /// Destroys after `seconds` of scaled time.

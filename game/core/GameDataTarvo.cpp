@@ -103,6 +103,7 @@ void GameDataTarvo::AddEndlessRun(float distance) { Store().AddEndlessRun(std::m
 std::optional<engine::KeyValueStore::Replay> GameDataTarvo::BestReplay(std::string_view levelName) {
     return Store().GetReplay(levelName);
 }
+bool GameDataTarvo::HasBestReplay(std::string_view levelName) { return Store().ReplayBytes(levelName) > 0; }
 void GameDataTarvo::SetBestReplay(std::string_view levelName, const engine::KeyValueStore::Replay& replay) {
     Store().SetReplay(levelName, replay);
 }

@@ -98,6 +98,8 @@ public:
 
     /// The level's stored best run, when one is kept.
     static std::optional<engine::KeyValueStore::Replay> BestReplay(std::string_view levelName);
+    /// Whether the level keeps a best run, without reading it.
+    static bool HasBestReplay(std::string_view levelName);
     static void SetBestReplay(std::string_view levelName, const engine::KeyValueStore::Replay& replay);
 
     /// Writes made while one lives commit together, once, when it ends (see KeyValueStore::Batch);

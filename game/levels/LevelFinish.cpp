@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 #include "engine/audio/AudioListener.h"
@@ -36,6 +37,18 @@ constexpr std::array<const char*, 6> kGoldCompliments{"EXCELLENT!!", "AWESOME!!"
                                                       "PERFECT!!",   "GLORIOUS!!", "SPECTACULAR!!"};
 constexpr float kTotalCoinsDelay = 2;  // the coins total is shown again once the screen has settled
 
+// The finish screen's wording, shared by what it shows and what the load readies glyphs for.
+constexpr const char* kLevelCaption = "LEVEL ";
+constexpr const char* kReplayCaption = "REPLAY: LEVEL ";
+constexpr const char* kBestTime = "Best time: ";
+constexpr const char* kBestMedal = "Best medal: ";
+constexpr const char* kCoinsGained = "Coins gained: +";
+constexpr const char* kNothingSaved = "Replay: nothing is saved";
+constexpr const char* kCoinsTotal = "Coins total: ";
+constexpr const char* kDigits = "0123456789";
+// Room every label keeps from the load on, so filling it at the finish does not go to the heap.
+constexpr size_t kLabelRoom = 64;
+
 const char* MedalName(Medal medal) {
     switch (medal) {
         case Medal::Gold: return "GOLD";
@@ -46,8 +59,25 @@ const char* MedalName(Medal medal) {
     return "NONE";
 }
 
-void SetText(const engine::Ref<engine::Text>& label, std::string value) {
-    if (engine::Text* t = label.Get()) t->text = std::move(value);
+// Writes into the label's own string (the formatting buffer lives on the stack).
+template <class... A> void Fill(const engine::Ref<engine::Text>& label, fmt::format_string<A...> format, A&&... args) {
+    engine::Text* t = label.Get();
+    if (!t) return;
+    fmt::memory_buffer out;
+    fmt::format_to(std::back_inserter(out), format, std::forward<A>(args)...);
+    t->text.assign(out.data(), out.size());
+}
+
+// A hidden label holds every character it may show, so the load readies them all.
+void Ready(const engine::Ref<engine::Text>& label, std::string sample) {
+    engine::Text* t = label.Get();
+    if (!t) return;
+    t->text = std::move(sample);
+    t->text.reserve(kLabelRoom);
+}
+
+void AppendStats(fmt::memory_buffer& out, const engine::KeyValueStore::LevelStats& stats) {
+    fmt::format_to(std::back_inserter(out), "attempt {}, {} {}", stats.attempts, stats.deaths, stats.deaths == 1 ? "death" : "deaths");
 }
 
 }  // namespace
@@ -115,8 +145,9 @@ int LevelFinish::MedalCoins(int levelIndex, Medal medal) {
 }
 
 std::string LevelFinish::StatsLine(const engine::KeyValueStore::LevelStats& stats) {
-    const auto plural = [](int64_t n, const char* one, const char* many) { return fmt::format("{} {}", n, n == 1 ? one : many); };
-    return fmt::format("attempt {}, {}", stats.attempts, plural(stats.deaths, "death", "deaths"));
+    fmt::memory_buffer out;
+    AppendStats(out, stats);
+    return fmt::to_string(out);
 }
 
 Medal LevelFinish::MedalFor(float time, float goldTime, float silverTime) {
@@ -148,6 +179,7 @@ void LevelFinish::Awake() {
     });
     audioListener = &object().Add<engine::AudioListener>();
     audioListener->SetEnabled(false);
+    BuildFinishCanvas();
 }
 
 void LevelFinish::OnTriggerEnter(engine::Collider2D& other) {
@@ -228,45 +260,74 @@ void LevelFinish::EndlessUnlockCheck() {
     engine().time.timeScale = 0;
 }
 
+void LevelFinish::BuildFinishCanvas() {
+    if (finishScreen || !finishCanvasPrefab) return;
+    engine::Object* screen = engine().SpawnInactive(*finishCanvasPrefab);
+    FinishCanvas* canvas = screen ? screen->Get<FinishCanvas>() : nullptr;
+    if (!canvas) {
+        engine::Log::Error("{}: the finish screen \"{}\" has no FinishCanvas on its root", object().Path(), finishCanvasPrefab->name());
+        if (screen) engine().Destroy(*screen);
+        return;
+    }
+    finishScreen = canvas;
+    std::string compliments;
+    for (auto list : {std::span<const char* const>(kGoldCompliments), std::span<const char* const>(kSilverCompliments),
+                      std::span<const char* const>(kBronzeCompliments)})
+        for (const char* c : list) compliments += c;
+    Ready(canvas->complimentTxt, std::move(compliments));
+    Ready(canvas->levelTxt, fmt::format("{}{}{}", kLevelCaption, kReplayCaption, kDigits));
+    Ready(canvas->statsTxt, StatsLine({1, 2, 0, 0}) + kDigits);
+    Ready(canvas->currentTimeTxt, FormatTime(0) + kDigits);
+    Ready(canvas->bestTimeTxt, kBestTime + FormatTime(0) + kDigits);
+    Ready(canvas->topMedalTxt, fmt::format("{}{} {} {} {}", kBestMedal, MedalName(Medal::Gold), MedalName(Medal::Silver),
+                                           MedalName(Medal::Bronze), MedalName(Medal::None)));
+    Ready(canvas->coinsGainedTxt, fmt::format("{}{}{}", kCoinsGained, kDigits, kNothingSaved));
+    Ready(canvas->coinsTotalTxt, fmt::format("{}{}", kCoinsTotal, kDigits));
+}
+
 void LevelFinish::OpenFinishCanvas() {
     if (engine::Object* ui = gameUI.Get()) ui->SetActive(false);
     if (!finishCanvasPrefab) {
         engine::Log::Error("{}: LevelFinish.finishCanvasPrefab is not set", object().Path());
         return;
     }
-    engine::Object* screen = engine().Spawn(*finishCanvasPrefab);
-    FinishCanvas* canvas = screen ? screen->Get<FinishCanvas>() : nullptr;
-    if (!canvas) {
-        engine::Log::Error("{}: the finish screen \"{}\" has no FinishCanvas on its root", object().Path(),
-                           finishCanvasPrefab->name());
-        return;
-    }
+    BuildFinishCanvas();  // when the prefab came after the load (a finish line made by code)
+    FinishCanvas* canvas = finishScreen.Get();
+    if (!canvas) return;
+    // Shown as a fresh copy would be (its Awakes and arrival now), then filled.
+    canvas->object().SetActive(true);
     const engine::Ref<engine::Object>& picked = levelResult.Medal == Medal::Gold     ? canvas->goldMedal
                                                 : levelResult.Medal == Medal::Silver ? canvas->silverMedal
                                                                                      : canvas->bronzeMedal;
     engine::Object* medalObject = picked.Get();
     if (medalObject) medalObject->SetActive(true);
     if (engine::Text* compliment = canvas->complimentTxt.Get()) {
-        compliment->text = Compliment(levelResult.Medal, engine().random);
+        compliment->text.assign(Compliment(levelResult.Medal, engine().random));
         if (const engine::Image* image = medalObject ? medalObject->Get<engine::Image>() : nullptr)
             compliment->color = image->color;
     }
-    const int level = LevelManager::Instance->levelIndex;
-    SetText(canvas->levelTxt, (watching ? "REPLAY: LEVEL " : "LEVEL ") + std::to_string(level));
-    SetText(canvas->statsTxt, StatsLine(GameDataTarvo::LevelStats(LevelManager::Instance->levelName)));
-    if (engine::Object* watch = canvas->watchButton.Get())
-        watch->SetActive(GameDataTarvo::BestReplay(LevelManager::Instance->levelName).has_value());
-    SetText(canvas->currentTimeTxt, FormatTime(levelResult.Time));
-    SetText(canvas->bestTimeTxt, "Best time: " + FormatTime(bestResult.Time));
-    SetText(canvas->topMedalTxt, std::string("Best medal: ") + MedalName(bestResult.Medal));
-    SetText(canvas->coinsGainedTxt, watching ? std::string("Replay: nothing is saved") : "Coins gained: +" + std::to_string(coinsGained));
+    const LevelManager& lm = *LevelManager::Instance;
+    Fill(canvas->levelTxt, "{}{}", watching ? kReplayCaption : kLevelCaption, lm.levelIndex);
+    if (engine::Text* stats = canvas->statsTxt.Get()) {
+        fmt::memory_buffer out;
+        AppendStats(out, GameDataTarvo::LevelStats(lm.levelName));
+        stats->text.assign(out.data(), out.size());
+    }
+    if (engine::Object* watch = canvas->watchButton.Get()) watch->SetActive(GameDataTarvo::HasBestReplay(lm.levelName));
+    Fill(canvas->currentTimeTxt, "{}", FormatTime(levelResult.Time));
+    Fill(canvas->bestTimeTxt, "{}{}", kBestTime, FormatTime(bestResult.Time));
+    Fill(canvas->topMedalTxt, "{}{}", kBestMedal, MedalName(bestResult.Medal));
+    if (watching)
+        Fill(canvas->coinsGainedTxt, "{}", kNothingSaved);
+    else
+        Fill(canvas->coinsGainedTxt, "{}{}", kCoinsGained, coinsGained);
     StartSequence(TotalCoins(kTotalCoinsDelay, canvas));
 }
 
 engine::Sequence LevelFinish::TotalCoins(float time, engine::Ref<FinishCanvas> finishCanvas) {
-    if (FinishCanvas* c = finishCanvas.Get()) SetText(c->coinsTotalTxt, "Coins total: " + std::to_string(GameDataTarvo::PlayerCoins()));
+    if (FinishCanvas* c = finishCanvas.Get()) Fill(c->coinsTotalTxt, "{}{}", kCoinsTotal, GameDataTarvo::PlayerCoins());
     co_await engine::Wait(time);
-    if (FinishCanvas* c = finishCanvas.Get()) SetText(c->coinsTotalTxt, "Coins total: " + std::to_string(GameDataTarvo::PlayerCoins()));
+    if (FinishCanvas* c = finishCanvas.Get()) Fill(c->coinsTotalTxt, "{}{}", kCoinsTotal, GameDataTarvo::PlayerCoins());
 }
 
 }  // namespace game

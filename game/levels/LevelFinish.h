@@ -3,7 +3,8 @@
 // it stops the clock, grades the time, raises LevelsFinished, stores a better best result, banks the
 // coins (picked up plus those for a medal improvement, scaled by chapter), plays the finish effects,
 // announces the endless mode on finishing level 25 as the furthest level, opens the finish screen and
-// reports the level-achieved app event. Its writes (progress, best result, the best run's replay,
+// reports the level-achieved app event. The finish screen is built, hidden, while the level loads (its
+// glyphs are readied then too) and only filled and shown at the finish, so that frame builds nothing. Its writes (progress, best result, the best run's replay,
 // coins, statistics) commit together, once. In a replay it only shows the run's result and writes
 // nothing. Other loose bodies reaching it vanish with a burst. It also enrols the level with the run
 // tracker (recording, statistics, ghost).
@@ -66,6 +67,8 @@ public:
     int coinsGained = 0;
     /// The finish was crossed in a replay: nothing was saved.
     bool watching = false;
+    /// The finish screen: built hidden at load, shown at the finish.
+    engine::Ref<FinishCanvas> finishScreen;
 
     static void Describe(engine::Schema<LevelFinish>& s);
 
@@ -98,6 +101,7 @@ private:
     void SaveStats();
     void Effects();
     void EndlessUnlockCheck();
+    void BuildFinishCanvas();
     void OpenFinishCanvas();
     engine::Sequence TotalCoins(float time, engine::Ref<FinishCanvas> finishCanvas);
 };

@@ -188,6 +188,43 @@ TEST_F(LevelFinishTest, TheRidersArrivalStopsTheClockAndOpensTheFilledFinishScre
     EXPECT_EQ(E().FindAllWithTag("FinishScreen").size(), 1u);
 }
 
+TEST_F(LevelFinishTest, TheScreenWaitsHiddenFromTheLoadAndShowsOnceFilledAlsoAfterARestart) {
+    // Each row: one ride of the level, restarted from the finish screen after the first.
+    const struct {
+        float time;
+        const char* shownTime;
+        const char* bestTime;
+        const char* medal;
+    } rides[] = {{15, "00:15:000", "Best time: 00:15:000", "Silver"}, {7.25f, "00:07:250", "Best time: 00:07:250", "Gold"}};
+    Load("Level3");
+    for (const auto& ride : rides) {
+        SCOPED_TRACE(ride.shownTime);
+        Frames(1);
+        game::FinishCanvas* hidden = Finish().finishScreen.Get();
+        ASSERT_NE(hidden, nullptr) << "built with the level";
+        EXPECT_FALSE(hidden->object().activeInHierarchy());
+        EXPECT_EQ(Screen(), nullptr);
+        EXPECT_FALSE(hidden->uiActions) << "none of its hooks has run yet";
+        const size_t objects = E().objectCount();
+
+        FinishAt(ride.time);
+        ASSERT_EQ(Screen(), hidden) << "the screen built at load is the one shown";
+        EXPECT_EQ(E().objectCount(), objects) << "the finish built nothing";
+        EXPECT_EQ(hidden->currentTimeTxt->text, ride.shownTime);
+        EXPECT_EQ(hidden->bestTimeTxt->text, ride.bestTime);
+        EXPECT_EQ(hidden->levelTxt->text, "LEVEL 3");
+        EXPECT_EQ(hidden->flipsDoneTxt->text, "as drawn");
+        for (const char* m : {"Gold", "Silver", "Bronze"}) EXPECT_EQ(hidden->object().FindChild(m)->activeSelf(), std::string(m) == ride.medal) << m;
+        Frames(1);
+        EXPECT_TRUE(hidden->uiActions) << "started as a fresh copy would";
+        EXPECT_EQ(E().FindAllWithTag("FinishScreen").size(), 1u);
+        hidden->RestartLevel();
+        Frames(1);
+        ASSERT_EQ(E().activeSceneName(), "Level3");
+        world->runtime().physics().SetGravity({0, 0});
+    }
+}
+
 TEST_F(LevelFinishTest, SilverAndBronzeFinishesPickTheirMedalWithoutApplause) {
     const std::pair<float, const char*> cases[] = {{10, "Silver"}, {20, "Bronze"}};
     for (auto [time, medal] : cases) {

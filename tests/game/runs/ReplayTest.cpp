@@ -111,6 +111,10 @@ TEST_P(StoredBest, ReplaysToTheSameFrameAndTimeAndWritesNothing) {
     EXPECT_TRUE(finish->watching);
     EXPECT_EQ(Bits(finish->levelResult.Time), Bits(ride.time));
     EXPECT_EQ(finish->levelResult.Medal, game::GameDataTarvo::GetLevelBestResult(c.level).Medal);
+    const game::FinishCanvas* shown = run.world.engine().FindComponent<game::FinishCanvas>();
+    ASSERT_TRUE(shown && shown->levelTxt && shown->coinsGainedTxt);
+    EXPECT_EQ(shown->levelTxt->text, "REPLAY: LEVEL " + std::string(c.level).substr(5));
+    EXPECT_EQ(shown->coinsGainedTxt->text, "Replay: nothing is saved");
     run.Run(1);
     run.world.Load("MainMenu");
     EXPECT_EQ(writes, 0) << "watching wrote to the save";
