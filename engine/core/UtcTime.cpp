@@ -4,12 +4,18 @@
 
 namespace engine {
 
-std::string FormatUtc(std::chrono::system_clock::time_point t, const char* format) {
+void FormatUtc(std::chrono::system_clock::time_point t, const char* format, std::string& out) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
     char buf[64];
-    return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
+    out.assign(buf, std::strftime(buf, sizeof buf, format, &tm));
+}
+
+std::string FormatUtc(std::chrono::system_clock::time_point t, const char* format) {
+    std::string out;
+    FormatUtc(t, format, out);
+    return out;
 }
 
 }  // namespace engine

@@ -86,7 +86,13 @@ void RunRecording::ContactsOf(uint8_t touches, int screenWidth, int screenHeight
 }
 
 std::string RunRecording::EncodeFrames() const {
-    std::string out(1, char(kFramesFormat));
+    std::string out;
+    EncodeFrames(out);
+    return out;
+}
+
+void RunRecording::EncodeFrames(std::string& out) const {
+    out.assign(1, char(kFramesFormat));
     PutVarint(out, pogoId.size());
     out += pogoId;
     float lastDt = std::nanf("");
@@ -101,7 +107,6 @@ std::string RunRecording::EncodeFrames() const {
         lastDt = frames[i].dt;
         i = j;
     }
-    return out;
 }
 
 std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::string_view in, std::string* pogoId) {
@@ -133,7 +138,13 @@ std::optional<std::vector<RunRecording::Frame>> RunRecording::DecodeFrames(std::
 }
 
 std::string RunRecording::EncodePoses() const {
-    std::string out(1, char(kPosesFormat));
+    std::string out;
+    EncodePoses(out);
+    return out;
+}
+
+void RunRecording::EncodePoses(std::string& out) const {
+    out.assign(1, char(kPosesFormat));
     PutVarint(out, poses.size());
     for (const Pose& p : poses) {
         PutFloat(out, p.clock);
@@ -141,7 +152,6 @@ std::string RunRecording::EncodePoses() const {
         PutFloat(out, p.y);
         PutFloat(out, p.angle);
     }
-    return out;
 }
 
 std::optional<std::vector<RunRecording::Pose>> RunRecording::DecodePoses(std::string_view in) {

@@ -57,6 +57,9 @@ struct RunRecording {
 
     std::string EncodeFrames() const;
     std::string EncodePoses() const;
+    /// The same into `out`, replacing what it held and keeping its room (no heap at a finish).
+    void EncodeFrames(std::string& out) const;
+    void EncodePoses(std::string& out) const;
     /// Nullopt when the bytes are not a stored form this game reads; `pogoId` receives the model's id.
     static std::optional<std::vector<Frame>> DecodeFrames(std::string_view bytes, std::string* pogoId = nullptr);
     static std::optional<std::vector<Pose>> DecodePoses(std::string_view bytes);

@@ -74,8 +74,13 @@ void RunTracker::Watch(Watching replay) {
     engine_.LoadScene(level);
 }
 
-engine::KeyValueStore::Replay RunTracker::StoredForm(float time) const {
-    return {double(time), recording_.EncodeFrames(), recording_.EncodePoses(), kGameVersion, engine::FormatUtc(std::chrono::system_clock::now(), "%Y-%m-%dT%H:%M:%SZ")};
+const engine::KeyValueStore::Replay& RunTracker::StoredForm(float time) {
+    stored_.time = double(time);
+    recording_.EncodeFrames(stored_.frames);
+    recording_.EncodePoses(stored_.ghost);
+    stored_.gameVersion = std::string(kGameVersion);  // within the string's own buffer
+    engine::FormatUtc(std::chrono::system_clock::now(), "%Y-%m-%dT%H:%M:%SZ", stored_.recordedAt);
+    return stored_;
 }
 
 engine::KeyValueStore::LevelStats RunTracker::TakeFinishStats() {
@@ -216,6 +221,11 @@ void RunTracker::OnSceneLoaded(engine::Engine& engine) {
         // double, which is rare).
         recording_.frames.reserve(kReservedFrames);
         recording_.poses.reserve(static_cast<size_t>(kReservedSeconds / RunRecording::kPoseInterval) + 1);
+        // And for its stored form at the finish: a pose is 16 bytes; a frame at most 6 (in a window
+        // each frame's time differs from the last, so each starts a run of its own).
+        stored_.frames.reserve(kReservedFrames * 6);
+        stored_.ghost.reserve(recording_.poses.capacity() * 16 + 16);
+        stored_.recordedAt.reserve(32);
     }
     if (const PogoSpawner* spawner = PogoSpawner::Instance.Get(); recordingOn_ && spawner && spawner->SelectedPogoData)
         recording_.pogoId = spawner->SelectedPogoData->PogoId;

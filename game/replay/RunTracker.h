@@ -68,8 +68,9 @@ public:
 
     /// The run of the loaded level so far (its frames up to and including the current one).
     const RunRecording& recording() const { return recording_; }
-    /// The run as the save keeps it, with `time` as its level time.
-    engine::KeyValueStore::Replay StoredForm(float time) const;
+    /// The run as the save keeps it, with `time` as its level time. Made in storage the tracker keeps
+    /// (sized at the level's load), valid until the next call.
+    const engine::KeyValueStore::Replay& StoredForm(float time);
     /// Statistics of the run not yet written, with a finish: for the finish line's one commit. The
     /// seconds are then counted as written.
     engine::KeyValueStore::LevelStats TakeFinishStats();
@@ -105,6 +106,7 @@ private:
     float secondsWritten_ = 0;
     float lastClock_ = 0;
     RunRecording recording_;
+    engine::KeyValueStore::Replay stored_;  // StoredForm's, kept from ride to ride
     // Playback.
     std::optional<Watching> pendingWatch_;
     Watching watching_;
