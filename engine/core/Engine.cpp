@@ -6,7 +6,16 @@
 namespace engine {
 
 Engine::Engine(uint64_t seed) : random(seed) {
-    pools_.reserve(16);  // a scene spawns a handful of kinds; kept copies need no growth then
+    pools_.reserve(64);  // the kinds a scene spawns (warmed at its load among them) need no growth then
+    // Room up front for what a busy frame destroys, so the first big clean-up in play (a rider's
+    // death, a burst of effects ending together) does not grow these lists mid-ride.
+    constexpr size_t kDestroyRoom = 64;
+    for (auto* list : {&destroyQueue_, &destroyBatch_}) list->reserve(kDestroyRoom);
+    for (auto* list : {&componentDestroyQueue_, &componentDestroyBatch_}) list->reserve(kDestroyRoom);
+    for (auto* list : {&graveyard_, &graveyardBatch_}) list->reserve(kDestroyRoom);
+    componentGraveyard_.reserve(kDestroyRoom);
+    treeSpares_.reserve(8);
+    treeSpares_.emplace_back().reserve(4 * kDestroyRoom);
 }
 
 Engine::~Engine() {
@@ -243,11 +252,12 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
     return o;
 }
 
-Object* Engine::Build(const Template& tmpl, Object* parent) {
+Object* Engine::Build(const Template& tmpl, Object* parent, bool reuse) {
     // The copy takes the containers a destroyed copy of the same template left; everything in it is
     // made afresh, exactly as without them.
     std::unique_ptr<KeptCopy> kept;
-    if (Pool* pool = PoolOf(tmpl); pool && !pool->kept.empty()) {
+    Pool* pool = PoolOf(tmpl);
+    if (reuse && pool && !pool->kept.empty()) {
         kept = std::move(pool->kept.back());
         pool->kept.pop_back();
     }
@@ -267,7 +277,7 @@ Object* Engine::Build(const Template& tmpl, Object* parent) {
     if (kept) {
         kept->objects.clear();
         kept->next = 0;
-        spareCopies_.push_back(std::move(kept));
+        pool->spare.push_back(std::move(kept));
     }
     if (copy) copy->template_ = &tmpl;
     return copy;
@@ -285,20 +295,31 @@ size_t Engine::keptCopies(const Template& tmpl) const {
     return 0;
 }
 
+void Engine::Warm(const Template& tmpl, size_t copies, const std::function<void(const Object&)>& look) {
+    for (size_t have = keptCopies(tmpl); have < std::min(copies, kMaxKeptCopies); ++have) {
+        Object* copy = Build(tmpl, nullptr, false);  // fresh: taking a kept copy would only move it
+        if (!copy) return;
+        if (look) look(*copy);
+        objectCount_ -= CountTree(*copy);
+        Keep(*copy);
+    }
+}
+
 void Engine::Keep(Object& root) {
     Pool* pool = PoolOf(*root.template_);
     if (!pool) {
-        pool = &pools_.emplace_back(Pool{root.template_, {}});
+        pool = &pools_.emplace_back(Pool{root.template_, {}, {}});
         pool->kept.reserve(kMaxKeptCopies);
+        pool->spare.reserve(kMaxKeptCopies);
     }
     if (shuttingDown_ || pool->kept.size() >= kMaxKeptCopies) {
         delete &root;
         return;
     }
     std::unique_ptr<KeptCopy> kept;
-    if (!spareCopies_.empty()) {
-        kept = std::move(spareCopies_.back());
-        spareCopies_.pop_back();
+    if (!pool->spare.empty()) {
+        kept = std::move(pool->spare.back());
+        pool->spare.pop_back();
     } else {
         kept = std::make_unique<KeptCopy>();
     }
@@ -588,6 +609,7 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
     }
     MarkOrderDirty();
     PropagateAll(newRoots, true);
+    if (source_) source_->WarmPools(*this);
     for (auto& m : modules_) m.second->OnSceneLoaded(*this);
 }
 

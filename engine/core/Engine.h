@@ -58,6 +58,9 @@ public:
     virtual std::vector<Object*> BuildScene(Engine& engine, const std::string& name) = 0;
     /// Template by name, or nullptr.
     virtual const Template* FindTemplate(std::string_view name) = 0;
+    /// After a scene load has woken the new scene, before the modules hear of it: readies storage
+    /// for what the scene may spawn in play (see Engine::Warm).
+    virtual void WarmPools(Engine&) {}
 };
 
 /// The containers of one object of a destroyed copy of a template (name, children, components):
@@ -173,6 +176,12 @@ public:
     size_t objectCount() const { return objectCount_; }
     /// Destroyed copies of `tmpl` whose storage is kept for its next copies (tests and benchmarks).
     size_t keptCopies(const Template& tmpl) const;
+    /// Readies storage for `copies` copies of `tmpl` (at most kMaxKeptCopies) before play spawns
+    /// them: builds the ones missing from its kept copies and keeps their storage as a destroyed
+    /// copy's. They never go live (no hook runs, nothing is findable); the next spawns then reuse it
+    /// as later ones do. `look`, when given, sees each copy built here before it goes (to find what
+    /// that copy may spawn in turn). For scene loads; a copy that cannot be built is logged and skipped.
+    void Warm(const Template& tmpl, size_t copies, const std::function<void(const Object&)>& look = {});
     /// How many destroyed copies of one template keep their storage at most.
     static constexpr size_t kMaxKeptCopies = 8;
     /// Changes whenever the shape of the live world may have changed: objects made, destroyed or
@@ -190,10 +199,13 @@ private:
         std::vector<Component*> list;  // live components overriding the hook, scene order
     };
 
-    Object* Build(const Template& tmpl, Object* parent);  // nullptr, logged, when the data is bad
+    // nullptr, logged, when the data is bad; `reuse`: from a kept copy's storage when there is one
+    Object* Build(const Template& tmpl, Object* parent, bool reuse = true);
     struct Pool {
         const Template* tmpl;  // a key only, never followed (a replaced source may have freed it)
         std::vector<std::unique_ptr<KeptCopy>> kept;
+        // Handed out and emptied, for the next Keep of this template: their lists already fit it.
+        std::vector<std::unique_ptr<KeptCopy>> spare;
     };
     Pool* PoolOf(const Template& tmpl);
     void Keep(Object& root);  // frees a destroyed copy, keeping its containers for the next copy
@@ -255,7 +267,6 @@ private:
     size_t objectCount_ = 0;
     uint64_t structureVersion_ = 0;
     std::vector<Pool> pools_;
-    std::vector<std::unique_ptr<KeptCopy>> spareCopies_;  // handed out and emptied, for the next Keep
     KeptCopy* building_ = nullptr;  // what NewObject takes from while Build runs
     bool shuttingDown_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "engine/data/PlanCompiler.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/data/TemplateWarming.h"
 
 namespace engine {
 
@@ -219,6 +220,36 @@ PlanTemplate* DataLoader::FindPlanTemplate(std::string_view name) {
 }
 
 const Template* DataLoader::FindTemplate(std::string_view name) { return FindPlanTemplate(name); }
+
+size_t DataLoader::ObjectsInCopy(const Template& tmpl, size_t upTo) {
+    const PlanTemplate* own = FindPlanTemplate(tmpl.name());
+    if (own != &tmpl) return upTo + 1;
+    try {
+        return CountObjects(own->Plan(), upTo, 1);
+    } catch (const DataError&) {
+        return upTo + 1;  // its spawn will say what is wrong
+    }
+}
+
+size_t DataLoader::CountObjects(const NodePlan& node, size_t upTo, int nesting) {
+    size_t n = 1;
+    if (!node.templateName.empty()) {
+        const PlanTemplate* t = FindPlanTemplate(node.templateName);
+        if (!t || nesting >= kMaxTemplateNesting) return upTo + 1;
+        n = CountObjects(t->Plan(), upTo, nesting + 1);
+    }
+    auto add = [&](const std::vector<NodePlan>& children) {
+        for (const NodePlan& child : children) {
+            if (n > upTo) return;
+            n += CountObjects(child, upTo - std::min(n, upTo), nesting);
+        }
+    };
+    add(node.patch.children);
+    for (const OverridePlan& ov : node.overrides) add(ov.patch.children);
+    return std::min(n, upTo + 1);
+}
+
+void DataLoader::WarmPools(Engine& engine) { WarmNamedTemplates(engine, *this); }
 
 std::vector<std::string> DataLoader::TemplateNames() const {
     std::vector<std::string> names;

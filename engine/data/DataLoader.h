@@ -19,6 +19,7 @@
 namespace engine {
 
 class PlanTemplate;
+struct NodePlan;
 
 /// The data format version this game writes and reads. A scene, template or build.json may say
 /// `"format": N` at its root; a file without it is read as this format, a newer one is refused.
@@ -60,6 +61,12 @@ public:
     /// Replaces the build list (tests).
     void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
 
+    /// Objects a copy of `tmpl` builds, nested copies included, counted only up to `upTo`: more (and
+    /// a template not of this loader, or whose data is bad) reads as upTo + 1.
+    size_t ObjectsInCopy(const Template& tmpl, size_t upTo);
+    /// Readies the engine's pools for the small templates the live scene names (TemplateWarming.h).
+    void WarmPools(Engine& engine) override;
+
     /// Every template name, from templates/ and AddTemplate, sorted.
     std::vector<std::string> TemplateNames() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -69,6 +76,7 @@ private:
     class JsonTemplate;
     struct ScenePlan;
     PlanTemplate* FindPlanTemplate(std::string_view name);
+    size_t CountObjects(const NodePlan& node, size_t upTo, int nesting);
     std::vector<Object*> Build(Engine& engine, const ScenePlan& plan);
 
     std::string dataDir_;

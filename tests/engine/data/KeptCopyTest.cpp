@@ -88,6 +88,7 @@ struct Life {
     const char* what;
     std::function<void(World&, Object& copy)> live;  // what happens to the first copy before it is destroyed
     bool replaceTemplate = false;                     // the template's document changes before the next copy
+    bool warmed = false;                              // no copy lives first: the storage is warmed (Engine::Warm)
 };
 
 void PrintTo(const Life& life, std::ostream* os) { *os << life.what; }
@@ -109,12 +110,20 @@ TEST_P(KeptCopy, IsLikeAFreshCopyFieldByFieldAndInEveryHookOrder) {
     const nlohmann::json expected = Snapshot(*a, fresh.registry);
 
     World pooled;
-    Object* first = pooled.Spawn();
-    ASSERT_NE(first, nullptr);
-    pooled.Frames(2);
-    life.live(pooled, *first);
-    pooled.engine.Destroy(*first);
-    pooled.Frames(1);
+    if (life.warmed) {
+        pooled.log.clear();
+        pooled.engine.Warm(pooled.Burst(), 1);
+        EXPECT_TRUE(pooled.log.empty()) << "a warmed copy runs no hook";
+        EXPECT_EQ(pooled.engine.objectCount(), 2u) << "nor stays live";
+        pooled.Frames(2);
+    } else {
+        Object* first = pooled.Spawn();
+        ASSERT_NE(first, nullptr);
+        pooled.Frames(2);
+        life.live(pooled, *first);
+        pooled.engine.Destroy(*first);
+        pooled.Frames(1);
+    }
     ASSERT_EQ(pooled.engine.keptCopies(pooled.Burst()), 1u);
     if (life.replaceTemplate) pooled.loader.AddTemplate("Burst", replaced);
     pooled.log.clear();
@@ -159,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                  w.engine.Destroy(*copy.Get<Tally>());
                  w.Frames(1);
              }},
-        Life{"TemplateReplacedBeforeTheNextCopy", [](World&, Object&) {}, true}),
+        Life{"TemplateReplacedBeforeTheNextCopy", [](World&, Object&) {}, true},
+        Life{"WarmedWithoutLiving", [](World&, Object&) {}, false, true}),
     [](const ::testing::TestParamInfo<Life>& info) { return std::string(info.param.what); });
 
 TEST(KeptCopies, ReferencesToADestroyedCopyStayEmptyWhenItsStorageIsReused) {
