@@ -4,7 +4,8 @@
 // load (as a window without a GPU meets them), with the save beside the build; each run starts from a
 // fresh save so the finish is a first finish (a new best, coins, progress). Reports medians over the
 // runs of the finish frame (update and draw), the slowest frame in the half second around it, the
-// commits (synced transactions) the finish made and the C++ heap allocations of the finish frame.
+// commits (synced transactions) the finish made, the C++ heap allocations of the finish frame, the
+// glyphs rasterised from it on, and the level's load (its first draw prepared) with the glyphs it made.
 // Target: no frame around the finish over 16 ms; the finish's writes in one commit.
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ std::string SavePath() {
 }
 
 struct Figures {
-    std::vector<double> finishMs, worstMs, commits, allocs;
+    std::vector<double> finishMs, worstMs, commits, allocs, loadMs, loadGlyphs, finishGlyphs;
 };
 std::map<std::string, Figures> gFigures;
 
@@ -73,12 +74,17 @@ void BM_LevelFinish(benchmark::State& state, const std::string& level) {
             rt->render().SetMode(engine::RenderModule::Mode::EveryFrame);
             rt->render().SetFrameCap(false);
             rt->render().SetPrepareOnLoad(true);
+            const auto load = Clock::now();
             rt->engine.LoadSceneNow(level);
+            fig.loadMs.push_back(Ms(Clock::now() - load));
+            fig.loadGlyphs.push_back(rt->render().fonts().rasterised());
+            int glyphsBefore = 0;
             const game::LevelFinish* finish = rt->engine.FindComponent<game::LevelFinish>();
             std::vector<double> frames;
             long finishFrame = -1;
             for (int i = 0; i < 60 * 180 && (finishFrame < 0 || long(frames.size()) < finishFrame + 30); ++i) {
                 const int before = commits;
+                if (finishFrame < 0) glyphsBefore = rt->render().fonts().rasterised();
                 const long allocs = bench::allocations.load();
                 const auto t0 = Clock::now();
                 rt->engine.Frame(kDt);
@@ -94,6 +100,7 @@ void BM_LevelFinish(benchmark::State& state, const std::string& level) {
                 double worst = 0;
                 for (long f = std::max(0L, finishFrame - 30); f < long(frames.size()); ++f) worst = std::max(worst, frames[size_t(f)]);
                 fig.worstMs.push_back(worst);
+                fig.finishGlyphs.push_back(rt->render().fonts().rasterised() - glyphsBefore);
             }
             rt.reset();
             game::GameDataTarvo::UseStore(nullptr);
@@ -120,9 +127,10 @@ int main(int argc, char** argv) {
         }
         const double worst = Median(fig.worstMs);
         std::printf("%s finish over %zu runs (medians): finish frame %.2f ms, slowest frame around it %.2f ms (budget %.0f ms) %s; "
-                    "commits in the finish frame %.0f, C++ allocations in it %.0f\n",
+                    "commits in the finish frame %.0f, C++ allocations in it %.0f; glyphs rasterised from it on %.0f; the load %.2f ms "
+                    "(%.0f glyphs)\n",
                     level.c_str(), fig.finishMs.size(), Median(fig.finishMs), worst, kFrameBudgetMs, worst <= kFrameBudgetMs ? "OK" : "TOO SLOW",
-                    Median(fig.commits), Median(fig.allocs));
+                    Median(fig.commits), Median(fig.allocs), Median(fig.finishGlyphs), Median(fig.loadMs), Median(fig.loadGlyphs));
     }
     benchmark::Shutdown();
     return 0;
