@@ -56,6 +56,10 @@ Runtime::Runtime(const RuntimeOptions& options, const std::function<void(Compone
     engine.SetSceneSource(std::move(loader));
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+    // A device still opening on its own thread works in SDL's shared state, which the modules' own
+    // SDL shutdowns (input first) touch too: let it end before they go.
+    if (audio_) audio_->FinishOpening();
+}
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr int kBlockFrames = 1024;
 constexpr size_t kNameRoom = 64;     // characters reserved for each recorded clip or group name
 constexpr size_t kCountedNames = 128;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;  // the device opens during the audio pass
+#else
+constexpr bool kThreads = true;
+#endif
 }
 
 AudioSystem::AudioSystem(Output output)
@@ -30,16 +38,53 @@ AudioSystem::AudioSystem(Output output)
 
 bool AudioSystem::OpenDeviceNow() {
     if (!pending_) return device_;
-    pending_ = false;
-    const uint64_t begin = SDL_GetPerformanceCounter();
-    device_ = OpenDevice();
-    const double ms = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (device_) Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", voices_.outputRate(), deviceChannels_, ms);
-    else Log::Info("audio: looked for a sound device for {:.0f} ms", ms);
+    if (opener_.joinable()) FinishOpening();
+    else TakeOver(OpenDevice(this));
     return device_;
 }
 
+void AudioSystem::StartOpening() {
+    if (kThreads) {
+        try {
+            opener_ = std::thread([this] {
+                opened_ = OpenDevice(this);
+                openDone_.store(true, std::memory_order_release);
+            });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: open it here, as a browser build does.
+        }
+    }
+    TakeOver(OpenDevice(this));
+}
+
+void AudioSystem::FinishOpening() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    openDone_.store(false, std::memory_order_relaxed);
+    TakeOver(std::move(opened_));
+}
+
+void AudioSystem::TakeOver(Opened o) {
+    pending_ = false;
+    if (!o.warning.empty()) Log::Warning("audio: {}", o.warning);
+    device_ = o.id != 0;
+    if (!device_) {
+        Log::Info("audio: looked for a sound device for {:.0f} ms", o.ms);
+        return;
+    }
+    deviceId_ = o.id;
+    deviceFloat_ = o.isFloat;
+    deviceChannels_ = o.channels;
+    voices_.SetOutputRate(o.rate);
+    scratch_.assign(2 * kBlockFrames, 0.0f);
+    // The voices were moved on up to this pass; from here the device moves them.
+    SDL_PauseAudioDevice(deviceId_, 0);
+    Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", o.rate, o.channels, o.ms);
+}
+
 AudioSystem::~AudioSystem() {
+    FinishOpening();
     if (device_) {
         SDL_CloseAudioDevice(deviceId_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -47,10 +92,18 @@ AudioSystem::~AudioSystem() {
     voices_.StopAll();
 }
 
-bool AudioSystem::OpenDevice() {
+// Runs on the opening thread: touches SDL's audio state and nothing of the module but `userdata`'s
+// address, handed to SDL for the callback. The device is left paused; TakeOver starts it.
+AudioSystem::Opened AudioSystem::OpenDevice(void* userdata) {
+    const uint64_t begin = SDL_GetPerformanceCounter();
+    Opened o;
+    auto done = [&]() -> Opened {
+        o.ms = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) / static_cast<double>(SDL_GetPerformanceFrequency());
+        return std::move(o);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("audio: no sound system ({}); sounds are tracked but not heard", SDL_GetError());
-        return false;
+        o.warning = fmt::format("no sound system ({}); sounds are tracked but not heard", SDL_GetError());
+        return done();
     }
     // Plain SDL audio: the voices are mixed here, so a mixing library (and the dozens of codec and
     // synthesiser libraries it loads at start-up) is not needed.
@@ -60,28 +113,27 @@ bool AudioSystem::OpenDevice() {
     want.channels = 2;
     want.samples = kBlockFrames;
     want.callback = &AudioSystem::Callback;
-    want.userdata = this;
-    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (deviceId_ == 0) {
-        Log::Warning("audio: cannot open the sound device ({}); sounds are tracked but not heard", SDL_GetError());
+    want.userdata = userdata;
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (id == 0) {
+        o.warning = fmt::format("cannot open the sound device ({}); sounds are tracked but not heard", SDL_GetError());
+        // Giving the back end up waits for its hot-plug thread (up to a tenth of a second with ALSA):
+        // one more reason this runs off the frames.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return done();
     }
-    const int rate = have.freq, channels = have.channels;
-    const SDL_AudioFormat format = have.format;
-    if ((format != AUDIO_F32SYS && format != AUDIO_S16SYS) || channels < 1) {
-        Log::Warning("audio: the device offers format {:#x} with {} channels, which the mixer cannot fill; sounds are not heard",
-                     format, channels);
-        SDL_CloseAudioDevice(deviceId_);
+    if ((have.format != AUDIO_F32SYS && have.format != AUDIO_S16SYS) || have.channels < 1) {
+        o.warning = fmt::format("the device offers format {:#x} with {} channels, which the mixer cannot fill; sounds are not heard",
+                                have.format, have.channels);
+        SDL_CloseAudioDevice(id);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return done();
     }
-    deviceFloat_ = format == AUDIO_F32SYS;
-    deviceChannels_ = channels;
-    voices_.SetOutputRate(rate);
-    scratch_.assign(2 * kBlockFrames, 0.0f);
-    SDL_PauseAudioDevice(deviceId_, 0);
-    return true;
+    o.id = id;
+    o.rate = have.freq;
+    o.channels = have.channels;
+    o.isFloat = have.format == AUDIO_F32SYS;
+    return done();
 }
 
 // SDL's audio thread: fills the device buffer from the voices, block by block.
@@ -213,7 +265,8 @@ void AudioSystem::OnRender(Engine& engine) {
     if (!device_ && !(pending_ && quiet_)) voices_.Advance(engine.time.unscaledDeltaTime);
     voices_.Collect();
     // Audio goes before rendering in a frame, so at the second pass the first frame has been shown.
-    if (pending_ && ++renders_ >= 2) OpenDeviceNow();
+    if (pending_ && !opener_.joinable() && ++renders_ >= 2) StartOpening();
+    else if (deviceOpenFinished()) FinishOpening();
 }
 
 // --- Listeners -------------------------------------------------------------------------------------

@@ -4,10 +4,15 @@
 // voices move on with the frame's real time, so what plays, for how long, is known the same way.
 // Every play is recorded, so a test can ask whether "bounce" was played and at what pitch.
 //
-// The device is opened only once the first frame is on screen: finding and opening a sound system
-// can take a tenth of a second or more (SDL tries one back end after another), and the window should
-// not wait for it. Until then voices run on the frame's real time, as without a device, and hold while
-// the game is quiet, as the device would; the device then mixes them on from where they are.
+// The device is opened only once the first frame is on screen, and on a thread of its own: finding
+// and opening a sound system can take a tenth of a second or more (SDL tries one back end after
+// another, and giving one up waits for its hot-plug thread), and no frame should wait for it. Until the
+// open is taken over, at the end of the audio pass after it finished, voices run on the frame's real
+// time, as without a device, and hold while the game is quiet, as the device would; the device then
+// mixes them on from where they are. Nothing else in the game starts or stops an SDL subsystem while
+// the frames run, and only this module calls SDL's audio functions, so the opening thread works on SDL
+// audio state no one else touches meanwhile; the main thread calls them again only after joining it.
+// Where no thread can be had (a browser build without threads) the device opens during the pass.
 //
 // Setup (the app):
 //     auto& audio = engine.AddModule<AudioSystem>(headless ? AudioSystem::Output::None : AudioSystem::Output::Device);
@@ -21,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
@@ -36,9 +42,9 @@ class AudioSystem : public Module {
 public:
     enum class Output { None, Device };
 
-    /// With Output::Device the default sound device is opened at the second frame's audio pass (the
-    /// first frame has been drawn by then), or earlier through OpenDeviceNow; if that fails the module
-    /// logs a warning and carries on without one.
+    /// With Output::Device the default sound device starts opening at the second frame's audio pass
+    /// (the first frame has been drawn by then), or opens earlier through OpenDeviceNow; if that fails
+    /// the module logs a warning and carries on without one.
     explicit AudioSystem(Output output = Output::None);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -46,10 +52,17 @@ public:
 
     /// True when a sound device is open.
     bool hasDevice() const { return device_; }
-    /// True while a device is wanted but not opened yet.
+    /// True while a device is wanted but not opened yet (or opened and not yet taken over).
     bool devicePending() const { return pending_; }
-    /// Opens the wanted device now, if it is still pending; true when one is open afterwards.
+    /// True once an open on the other thread has ended (opened or failed) and waits to be taken over
+    /// at the next audio pass.
+    bool deviceOpenFinished() const { return openDone_.load(std::memory_order_acquire); }
+    /// Opens the wanted device now, if it is still pending (waiting for an open under way); true when
+    /// one is open afterwards.
     bool OpenDeviceNow();
+    /// Waits for an open under way on the other thread and takes its outcome over; nothing when none
+    /// is under way. Call before other SDL subsystems are shut down (the runtime does, at its end).
+    void FinishOpening();
     /// True while the device is kept silent: the game is frozen (time scale 0, a pause or a screen over
     /// it) or the window has lost the focus or is minimised. Voices hold where they are meanwhile.
     bool quiet() const { return quiet_; }
@@ -103,8 +116,18 @@ private:
         float volumeScale = 1;
         bool oneShot = false;
     };
+    // What an open of the device came to; made on the opening thread, read after joining it.
+    struct Opened {
+        uint32_t id = 0;  // SDL's audio device, paused; 0 when none could be had
+        int rate = 44100, channels = 2;
+        bool isFloat = true;
+        std::string warning;  // why there is none
+        double ms = 0;        // how long it took
+    };
     VoiceMixer::Params ParamsFor(const AudioSource& source, float volumeScale, bool oneShot) const;
-    bool OpenDevice();
+    static Opened OpenDevice(void* userdata);
+    void StartOpening();
+    void TakeOver(Opened opened);
     static void Callback(void* self, unsigned char* stream, int len);
 
     std::shared_ptr<AudioMixer> mixer_;
@@ -129,6 +152,9 @@ private:
     bool deviceFloat_ = true;
     std::vector<float> scratch_;  // audio thread: one block of stereo floats
     std::atomic<bool> quiet_{false};
+    std::thread opener_;            // opens the device off the frames
+    Opened opened_;                 // written by opener_ before openDone_
+    std::atomic<bool> openDone_{false};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Audio sources through the audio module without a device: what plays, for how long, how loud.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -286,6 +287,12 @@ TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
     EXPECT_EQ(audio.PlayCount("blip"), 1);
 }
 
+// Waits (a while at most) for the open the second frame started on its own thread to end.
+bool OpenFinishes(const AudioSystem& audio) {
+    for (int i = 0; i < 400 && !audio.deviceOpenFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return audio.deviceOpenFinished();
+}
+
 TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
     // SDL's "disk" back end writes what the device is given to a file, in real time.
     const std::filesystem::path out = std::filesystem::temp_directory_path() / ("springline-audio-" + std::to_string(getpid()) + ".raw");
@@ -303,7 +310,14 @@ TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
         engine.Frame(0.05f);  // the first frame is drawn after audio's pass: no device yet
         EXPECT_TRUE(audio.devicePending());
         EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
-        engine.Frame(0.05f);  // the second opens it, after moving the voice on by this frame
+        engine.Frame(0.05f);  // the second starts opening it, off the frame, after moving the voice on
+        EXPECT_NEAR(s.time(), 0.1f, 1e-4f);
+        ASSERT_TRUE(OpenFinishes(audio)) << "the open never ended";
+        // Opened but not taken over: the device is still paused, so nothing has moved the voice on.
+        EXPECT_TRUE(audio.devicePending());
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_NEAR(s.time(), 0.1f, 1e-4f);
+        engine.Frame(0.05f);  // the next pass moves it on by its frame, then hands it to the device
         if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
         EXPECT_FALSE(audio.devicePending());
         for (int i = 0; i < 400 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -323,9 +337,9 @@ TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
     while (start < stereo.size() && stereo[start] == 0.0f) ++start;
     stereo.erase(stereo.begin(), stereo.begin() + static_cast<std::ptrdiff_t>(start - start % 2));
     ASSERT_GE(stereo.size(), 2u) << "nothing but silence was played";
-    // From its first sample on it goes on 0.1 s into the clip, rises without a restart, and lasts
-    // the 0.1 s that were left: nothing lost, nothing played twice.
-    EXPECT_NEAR(stereo[0], 0.505f, 0.01f);
+    // From its first sample on it goes on 0.15 s into the clip, rises without a restart, and lasts
+    // the 0.05 s that were left: nothing lost, nothing played twice.
+    EXPECT_NEAR(stereo[0], 0.755f, 0.01f);
     EXPECT_FLOAT_EQ(stereo[0], stereo[1]);
     size_t heard = 0, peak = 0;
     while (2 * heard + 1 < stereo.size() && stereo[2 * heard] != 0.0f) {
@@ -338,9 +352,9 @@ TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
         if (f <= peak ? stereo[2 * f] < stereo[2 * f - 2] : stereo[2 * f] > stereo[2 * f - 2]) shaped = false;
     EXPECT_TRUE(shaped);
     EXPECT_NEAR(stereo[2 * peak], 1.0f, 0.01f);
-    // 0.1 s of clip left, at 44.1 output samples per clip sample, the last of them fading out.
-    EXPECT_NEAR(static_cast<double>(peak), 0.1 * 44100 - 44, 30);
-    EXPECT_NEAR(static_cast<double>(heard), 0.1 * 44100, 30);
+    // 0.05 s of clip left, at 44.1 output samples per clip sample, the last of them fading out.
+    EXPECT_NEAR(static_cast<double>(peak), 0.05 * 44100 - 44, 30);
+    EXPECT_NEAR(static_cast<double>(heard), 0.05 * 44100, 30);
     for (size_t i = 2 * heard; i < stereo.size(); ++i) ASSERT_EQ(stereo[i], 0.0f) << "sound after the end, at sample " << i;
 }
 
@@ -360,15 +374,16 @@ TEST(AudioDevice, DeviceThatFailsToOpenLeavesSoundsTrackedButNotHeard) {
     engine.Frame(0.05f);
     EXPECT_NEAR(s.time(), 0.0f, 1e-6f);
     engine.time.timeScale = 1;
-    engine.Frame(0.05f);  // the device is tried here and cannot be had
+    engine.Frame(0.05f);  // the device is tried from here and cannot be had
+    EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
+    ASSERT_TRUE(OpenFinishes(audio));
+    engine.Frame(0.1f);  // the failure is taken over (and told) on the game's thread
     Log::RemoveSink(sink);
     EXPECT_FALSE(audio.hasDevice());
     EXPECT_FALSE(audio.devicePending());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("sounds are tracked but not heard"), std::string::npos) << warnings[0];
     // The game runs on, sounds move on with the frames, and new ones are still played and recorded.
-    EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
-    engine.Frame(0.1f);
     EXPECT_NEAR(s.time(), 0.15f, 1e-4f);
     engine.Frame(0.1f);
     EXPECT_FALSE(s.isPlaying());
@@ -376,6 +391,29 @@ TEST(AudioDevice, DeviceThatFailsToOpenLeavesSoundsTrackedButNotHeard) {
     EXPECT_TRUE(audio.IsPlaying("ramp"));
     EXPECT_EQ(audio.PlayCount("ramp"), 2);
     EXPECT_FALSE(audio.OpenDeviceNow());  // tried once only
+}
+
+TEST(AudioDevice, ShutdownWhileTheDeviceOpensWaitsForItAndClosesIt) {
+    AudioDriver driver("dummy");
+    for (const bool letItFinish : {false, true}) {
+        SCOPED_TRACE(letItFinish ? "opened, not yet taken over" : "still opening");
+        auto ramp = Ramp();
+        {
+            Engine engine;
+            auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+            auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
+            s.clip.ptr = ramp.get();
+            s.Play();
+            engine.Frame(kFrame);
+            engine.Frame(kFrame);  // starts the open on its own thread
+            if (letItFinish) {
+                ASSERT_TRUE(OpenFinishes(audio));
+                if (!SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL has no dummy audio driver here";
+                EXPECT_TRUE(audio.devicePending());
+            }
+        }  // the engine goes, with the voice still playing
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device or SDL's audio was left open";
+    }
 }
 
 }  // namespace
