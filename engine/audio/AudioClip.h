@@ -1,8 +1,8 @@
 #pragma once
 // A sound as samples: mono, in [-1, 1], at a sample rate. Clips are assets shared by name; the audio
 // system keeps a clip alive while a voice plays it. A clip given as floats keeps them as they are. A
-// clip made from a recipe is rendered the first time its samples are needed, so a scene that names a
-// sound costs nothing until the sound first plays, and kept as 16-bit samples: half the memory of
+// clip made from a recipe is rendered the first time its samples are needed (or ahead, on another
+// thread, see RenderInBackground), so naming a sound costs next to nothing, and kept as 16-bit samples: half the memory of
 // floats (a chapter's music loop is 10 s of samples), and below hearing, 96 dB under full scale.
 
 #include <atomic>
@@ -27,6 +27,10 @@ public:
     /// A clip whose 16-bit samples `render` makes on first use (once, from whichever thread asks first).
     AudioClip(std::string name, int sampleRate, std::function<std::vector<int16_t>()> render)
         : name_(std::move(name)), sampleRate_(sampleRate), render_(std::move(render)) {}
+    /// The same, with the number of samples `render` makes known beforehand: the clip's length, and
+    /// so a voice's course without a device, then needs no rendering.
+    AudioClip(std::string name, int sampleRate, size_t frames, std::function<std::vector<int16_t>()> render)
+        : name_(std::move(name)), sampleRate_(sampleRate), frames_(frames), render_(std::move(render)) {}
 
     const std::string& name() const { return name_; }
     /// Samples per second.
@@ -40,6 +44,7 @@ public:
     const std::vector<int16_t>& pcm() const {
         if (render_) std::call_once(rendered_, [this] {
             pcm_ = render_();
+            if (frames_ != kUnknown) pcm_.resize(frames_);  // the length told beforehand is the one mixed
             ready_ = true;
         });
         return pcm_;
@@ -63,13 +68,15 @@ public:
     bool ready() const { return !render_ || ready_; }
     /// Sample `i` in [-1, 1], whichever way the clip keeps its samples.
     float sample(size_t i) const { return is16Bit() ? static_cast<float>(pcm()[i]) / kPcmScale : samples_[i]; }
-    size_t frames() const { return is16Bit() ? pcm().size() : samples_.size(); }
+    size_t frames() const { return !is16Bit() ? samples_.size() : frames_ != kUnknown ? frames_ : pcm().size(); }
     /// Seconds at pitch 1.
     float length() const { return sampleRate_ > 0 ? static_cast<float>(frames()) / sampleRate_ : 0.0f; }
 
 private:
     std::string name_;
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
     int sampleRate_;
+    size_t frames_ = kUnknown;  // of a recipe, when known before rendering
     std::vector<float> samples_;
     std::function<std::vector<int16_t>()> render_;
     mutable std::once_flag rendered_;

@@ -19,9 +19,17 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
 }
 
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, std::shared_ptr<const SoundLibrary> sounds) {
-    assets.AddProvider<AudioClip>([sounds](const std::string& name) -> std::shared_ptr<const AudioClip> {
-        return sounds->Synthesize(name);
+    // With a device, a sound is rendered on another thread as soon as a scene names it, so its first
+    // play mid-ride neither waits nor allocates; without one its samples are never needed.
+    const bool heard = audio.heard();
+    assets.AddProvider<AudioClip>([sounds, heard](const std::string& name) -> std::shared_ptr<const AudioClip> {
+        std::shared_ptr<AudioClip> clip = sounds->Synthesize(name);
+        if (clip && heard) clip->RenderInBackground();
+        return clip;
     });
+    // Sounds named only by templates resolve as the scene that can spawn them loads, not at the first
+    // copy mid-ride.
+    assets.PrepareOnLoad<AudioClip>();
     std::shared_ptr<AudioMixer> mixer = audio.sharedMixer();
     assets.AddProvider<AudioMixerGroup>([mixer](const std::string& name) -> std::shared_ptr<const AudioMixerGroup> {
         const AudioMixerGroup* g = mixer->FindGroup(name);

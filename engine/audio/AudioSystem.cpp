@@ -201,6 +201,9 @@ VoiceMixer::Params AudioSystem::ParamsFor(const AudioSource& s, float volumeScal
 VoiceMixer::Handle AudioSystem::Play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot) {
     std::shared_ptr<const AudioClip> shared = clip.weak_from_this().lock();
     if (!shared) shared = std::shared_ptr<const AudioClip>(&clip, [](const AudioClip*) {});  // caller keeps it alive
+    // A device thread must find the samples there: rendering is no work for it. Usually they were
+    // rendered as the scene loaded (see AddAudioAssets); without a device they are never needed.
+    if (heard()) clip.pcm();
     const VoiceMixer::Params params = ParamsFor(source, volumeScale, oneShot);
     const VoiceMixer::Handle h = voices_.Start(std::move(shared), params);
 

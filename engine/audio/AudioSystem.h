@@ -52,6 +52,8 @@ public:
 
     /// True when a sound device is open.
     bool hasDevice() const { return device_; }
+    /// True when sounds are heard, or may be once the device opens: clips' samples are needed then.
+    bool heard() const { return device_ || pending_; }
     /// True while a device is wanted but not opened yet (or opened and not yet taken over).
     bool devicePending() const { return pending_; }
     /// True once an open on the other thread has ended (opened or failed) and waits to be taken over

@@ -330,12 +330,21 @@ const SoundLibrary::Sound* SoundLibrary::Find(std::string_view name) const {
     return it == sounds_.end() ? nullptr : &it->second;
 }
 
+size_t SoundLibrary::Frames(const Sound& s, int rate) {
+    float length = s.length;
+    if (length <= 0 && !s.tracks.empty()) {
+        length = s.steps * (60.0f / s.bpm / s.stepsPerBeat);
+    } else if (length <= 0) {
+        length = 0;
+        for (const Layer& l : s.layers) length = std::max(length, LayerEnd(l));
+    }
+    return static_cast<size_t>(std::lround(length * rate));
+}
+
 std::vector<float> SoundLibrary::Render(const Sound& s, int rate) {
-    std::vector<float> out;
+    std::vector<float> out(Frames(s, rate), 0.0f);
     if (!s.tracks.empty()) {
         const float stepSeconds = 60.0f / s.bpm / s.stepsPerBeat;
-        const float length = s.length > 0 ? s.length : s.steps * stepSeconds;
-        out.assign(static_cast<size_t>(std::lround(length * rate)), 0.0f);
         for (const Track& t : s.tracks) {
             Noise noise(t.voice.seed);
             for (const Note& n : t.notes) {
@@ -346,10 +355,6 @@ std::vector<float> SoundLibrary::Render(const Sound& s, int rate) {
             }
         }
     } else {
-        float end = 0;
-        for (const Layer& l : s.layers) end = std::max(end, LayerEnd(l));
-        const float length = s.length > 0 ? s.length : end;
-        out.assign(static_cast<size_t>(std::lround(length * rate)), 0.0f);
         for (const Layer& l : s.layers) {
             Noise noise(l.voice.seed);
             Noise jitter(l.voice.seed ^ 0x5bd1e995u);
@@ -376,8 +381,9 @@ std::vector<int16_t> SoundLibrary::ToPcm(const std::vector<float>& samples) {
 std::shared_ptr<AudioClip> SoundLibrary::Synthesize(std::string_view name) const {
     const Sound* s = Find(name);
     if (!s) return nullptr;
-    // Rendered when first played: a scene names many sounds and plays few of them early.
-    return std::make_shared<AudioClip>(s->name, sampleRate_, std::function<std::vector<int16_t>()>([sound = *s, rate = sampleRate_] {
+    // Rendered when first needed: a scene names many sounds and plays few of them early.
+    return std::make_shared<AudioClip>(s->name, sampleRate_, Frames(*s, sampleRate_),
+                                       std::function<std::vector<int16_t>()>([sound = *s, rate = sampleRate_] {
                                            return ToPcm(Render(sound, rate));
                                        }));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Sound descriptions (data/assets/sounds.json) and the synthesiser that turns them into clips.
-// Descriptions are checked when loaded; a clip is synthesised when first asked for, the same samples
-// every time (noise comes from a seeded generator).
+// Descriptions are checked when loaded; a clip's samples are synthesised when first needed, the same
+// samples every time (noise comes from a seeded generator).
 //
 // A document: { "sampleRate": 44100, "mixer": {...} (read by AudioMixer), "sounds": { name: sound } }.
 // A sound is { "gain": 1, "length": s (default: to the end of its last note), and "layers" or "sequence" }.
@@ -105,12 +105,14 @@ public:
     const Sound* Find(std::string_view name) const;
     int sampleRate() const { return sampleRate_; }
 
-    /// The clip of a described sound, or nullptr for an unknown name. Its samples are rendered the first
-    /// time they are needed (a scene load resolves every sound it names; few play early), and kept as
-    /// ToPcm of Render.
+    /// The clip of a described sound, or nullptr for an unknown name. Its length is known at once; its
+    /// samples are rendered the first time they are needed (a scene load resolves every sound it names;
+    /// without a device none is ever heard), and kept as ToPcm of Render.
     std::shared_ptr<AudioClip> Synthesize(std::string_view name) const;
     /// The samples of `sound` at `sampleRate`.
     static std::vector<float> Render(const Sound& sound, int sampleRate);
+    /// How many samples Render gives, without rendering.
+    static size_t Frames(const Sound& sound, int sampleRate);
     /// Samples in [-1, 1] as 16-bit ones, rounded to the nearest step of 1/32767.
     static std::vector<int16_t> ToPcm(const std::vector<float>& samples);
 

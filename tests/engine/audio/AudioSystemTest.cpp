@@ -247,6 +247,39 @@ TEST_F(Audio, SceneDataNamesClipsAndGroups) {
     }
 }
 
+TEST(AudioAssets, ASceneSoundIsRenderedAheadWhenItCanBeHeardAndNeverWhenItCannot) {
+    auto sounds = std::make_shared<SoundLibrary>();
+    sounds->Parse(R"({ "sampleRate": 8000, "sounds": { "blip": { "layers": [
+        { "wave": "sine", "frequency": 440, "duration": 0.05 } ] } } })", "sounds.json");
+    for (const auto output : {AudioSystem::Output::None, AudioSystem::Output::Device}) {
+        const bool heard = output == AudioSystem::Output::Device;
+        SCOPED_TRACE(heard ? "device wanted" : "no device");
+        Engine engine;
+        auto& audio = engine.AddModule<AudioSystem>(output);  // a wanted device stays pending: no frame runs
+        ComponentRegistry registry;
+        RegisterAudioComponents(registry);
+        AssetLibrary assets;
+        AddAudioAssets(assets, audio, sounds);
+        DataLoader loader("", registry, assets);
+        std::vector<Object*> roots = loader.BuildFromString(
+            engine, R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": "blip" } ] } ] })", "scene.json");
+        for (Object* r : roots) engine.Activate(*r);
+        auto& s = *roots[0]->Get<AudioSource>();
+        const AudioClip& clip = *s.clip;
+        EXPECT_EQ(clip.frames(), 400u);
+        for (int i = 0; heard && i < 400 && !clip.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(clip.ready(), heard) << "rendered before any play only when it can be heard";
+        if (heard) continue;
+        // Without a device a play runs its known length and ends, its samples never made.
+        s.Play();
+        engine.Frame(0.04f);
+        EXPECT_TRUE(s.isPlaying());
+        engine.Frame(0.02f);
+        EXPECT_FALSE(s.isPlaying());
+        EXPECT_FALSE(clip.ready());
+    }
+}
+
 // Points SDL at one audio back end for the life of a test, then puts the environment back.
 class AudioDriver {
 public:

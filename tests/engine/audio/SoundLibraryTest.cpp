@@ -78,6 +78,8 @@ TEST(SoundLibrary, LengthFollowsTheDescription) {
         EXPECT_EQ(clip->frames(), r.frames);
         EXPECT_EQ(clip->sampleRate(), 8000);
         EXPECT_FLOAT_EQ(clip->length(), r.frames / 8000.0f);
+        EXPECT_FALSE(clip->ready()) << "the length is known without rendering";
+        EXPECT_EQ(SoundLibrary::Render(*lib.Find(r.name), 8000).size(), r.frames);
     }
     EXPECT_EQ(lib.Synthesize("nothing"), nullptr);
 }
