@@ -2,8 +2,9 @@
 // A sound as samples: mono, in [-1, 1], at a sample rate. Clips are assets shared by name; the audio
 // system keeps a clip alive while a voice plays it. A clip given as floats keeps them as they are. A
 // clip made from a recipe is rendered the first time its samples are needed (or ahead, on another
-// thread, see RenderInBackground), so naming a sound costs next to nothing, and kept as 16-bit samples: half the memory of
-// floats (a chapter's music loop is 10 s of samples), and below hearing, 96 dB under full scale.
+// thread: RenderInBackground), so naming a sound costs next to nothing, and kept as 16-bit samples:
+// half the memory of floats (a chapter's music loop is 10 s of samples), and below hearing, 96 dB
+// under full scale.
 
 #include <atomic>
 #include <cstdint>
@@ -73,8 +74,8 @@ public:
     float length() const { return sampleRate_ > 0 ? static_cast<float>(frames()) / sampleRate_ : 0.0f; }
 
 private:
-    std::string name_;
     static constexpr size_t kUnknown = static_cast<size_t>(-1);
+    std::string name_;
     int sampleRate_;
     size_t frames_ = kUnknown;  // of a recipe, when known before rendering
     std::vector<float> samples_;

@@ -320,6 +320,17 @@ TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
     EXPECT_EQ(audio.PlayCount("blip"), 1);
 }
 
+// An engine that wants a sound device, with `clip` started on a source before its first frame.
+struct DeviceRig {
+    explicit DeviceRig(const AudioClip& clip) {
+        s.clip.ptr = &clip;
+        s.Play();
+    }
+    Engine engine;
+    AudioSystem& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+    AudioSource& s = engine.CreateObject("Speaker").Add<AudioSource>();
+};
+
 // Waits (a while at most) for the open the second frame started on its own thread to end.
 bool OpenFinishes(const AudioSystem& audio) {
     for (int i = 0; i < 400 && !audio.deviceOpenFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -333,13 +344,10 @@ TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
     AudioDriver driver("disk");
     auto ramp = Ramp();
     {
-        Engine engine;
-        auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+        DeviceRig rig(*ramp);
+        auto& [engine, audio, s] = rig;
         EXPECT_TRUE(audio.devicePending());
         EXPECT_FALSE(audio.hasDevice());
-        auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
-        s.clip.ptr = ramp.get();
-        s.Play();
         engine.Frame(0.05f);  // the first frame is drawn after audio's pass: no device yet
         EXPECT_TRUE(audio.devicePending());
         EXPECT_NEAR(s.time(), 0.05f, 1e-4f);
@@ -398,11 +406,8 @@ TEST(AudioDevice, DeviceThatFailsToOpenLeavesSoundsTrackedButNotHeard) {
         if (level == Log::Level::Warning) warnings.emplace_back(line);
     });
     auto ramp = Ramp();
-    Engine engine;
-    auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
-    auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
-    s.clip.ptr = ramp.get();
-    s.Play();
+    DeviceRig rig(*ramp);
+    auto& [engine, audio, s] = rig;
     engine.time.timeScale = 0;  // a frozen game: the device would be kept silent, so the voice holds
     engine.Frame(0.05f);
     EXPECT_NEAR(s.time(), 0.0f, 1e-6f);
@@ -432,11 +437,8 @@ TEST(AudioDevice, ShutdownWhileTheDeviceOpensWaitsForItAndClosesIt) {
         SCOPED_TRACE(letItFinish ? "opened, not yet taken over" : "still opening");
         auto ramp = Ramp();
         {
-            Engine engine;
-            auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
-            auto& s = engine.CreateObject("Speaker").Add<AudioSource>();
-            s.clip.ptr = ramp.get();
-            s.Play();
+            DeviceRig rig(*ramp);
+            auto& [engine, audio, s] = rig;
             engine.Frame(kFrame);
             engine.Frame(kFrame);  // starts the open on its own thread
             if (letItFinish) {
