@@ -19,12 +19,12 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
 }
 
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, std::shared_ptr<const SoundLibrary> sounds) {
-    // With a device, a sound is rendered on another thread as soon as a scene names it, so its first
-    // play mid-ride neither waits nor allocates; without one its samples are never needed.
-    const bool heard = audio.heard();
-    assets.AddProvider<AudioClip>([sounds, heard](const std::string& name) -> std::shared_ptr<const AudioClip> {
+    // With a device, a sound is rendered on another thread once a scene names it, so its first play
+    // mid-ride neither waits nor allocates; without one its samples are never needed.
+    std::shared_ptr<RenderAhead> ahead = audio.heard() ? audio.renderAhead() : nullptr;
+    assets.AddProvider<AudioClip>([sounds, ahead](const std::string& name) -> std::shared_ptr<const AudioClip> {
         std::shared_ptr<AudioClip> clip = sounds->Synthesize(name);
-        if (clip && heard) clip->RenderInBackground();
+        if (clip && ahead) ahead->Add(clip);
         return clip;
     });
     // Sounds named only by templates resolve as the scene that can spawn them loads, not at the first

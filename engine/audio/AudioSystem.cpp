@@ -27,8 +27,20 @@ constexpr bool kThreads = true;
 #endif
 }
 
+void RenderAhead::Add(std::shared_ptr<const AudioClip> clip) {
+    if (started_) clip->RenderInBackground();
+    else waiting_.push_back(std::move(clip));
+}
+
+void RenderAhead::Start() {
+    started_ = true;
+    for (const auto& clip : waiting_) clip->RenderInBackground();
+    waiting_ = {};
+}
+
 AudioSystem::AudioSystem(Output output)
-    : mixer_(std::make_shared<AudioMixer>()), voices_(44100), counts_(kCountedNames), pending_(output == Output::Device) {
+    : mixer_(std::make_shared<AudioMixer>()), voices_(44100), counts_(kCountedNames),
+      renderAhead_(std::make_shared<RenderAhead>()), pending_(output == Output::Device) {
     for (PlayRecord& r : history_) {
         r.clip.reserve(kNameRoom);
         r.group.reserve(kNameRoom);
@@ -78,6 +90,7 @@ void AudioSystem::TakeOver(Opened o) {
     deviceChannels_ = o.channels;
     voices_.SetOutputRate(o.rate);
     scratch_.assign(2 * kBlockFrames, 0.0f);
+    voices_.RenderPlaying();
     // The voices were moved on up to this pass; from here the device moves them.
     SDL_PauseAudioDevice(deviceId_, 0);
     Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", o.rate, o.channels, o.ms);
@@ -202,8 +215,8 @@ VoiceMixer::Handle AudioSystem::Play(AudioSource& source, const AudioClip& clip,
     std::shared_ptr<const AudioClip> shared = clip.weak_from_this().lock();
     if (!shared) shared = std::shared_ptr<const AudioClip>(&clip, [](const AudioClip*) {});  // caller keeps it alive
     // A device thread must find the samples there: rendering is no work for it. Usually they were
-    // rendered as the scene loaded (see AddAudioAssets); without a device they are never needed.
-    if (heard()) clip.pcm();
+    // rendered ahead (see AddAudioAssets); until the device opens, and without one, they are not needed.
+    if (device_) clip.pcm();
     const VoiceMixer::Params params = ParamsFor(source, volumeScale, oneShot);
     const VoiceMixer::Handle h = voices_.Start(std::move(shared), params);
 
@@ -268,7 +281,8 @@ void AudioSystem::OnRender(Engine& engine) {
     if (!device_ && !(pending_ && quiet_)) voices_.Advance(engine.time.unscaledDeltaTime);
     voices_.Collect();
     // Audio goes before rendering in a frame, so at the second pass the first frame has been shown.
-    if (pending_ && !opener_.joinable() && ++renders_ >= 2) StartOpening();
+    if (renders_ < 2 && ++renders_ == 2) renderAhead_->Start();
+    if (pending_ && !opener_.joinable() && renders_ >= 2) StartOpening();
     else if (deviceOpenFinished()) FinishOpening();
 }
 

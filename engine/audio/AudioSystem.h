@@ -38,6 +38,18 @@ namespace engine {
 class AudioSource;
 class AudioListener;
 
+/// Clips whose samples should be there before they first play, rendered on other threads: at once
+/// once started, and those asked for earlier from then (the first frame shares the machine with none).
+class RenderAhead {
+public:
+    void Add(std::shared_ptr<const AudioClip> clip);
+    void Start();
+
+private:
+    std::vector<std::shared_ptr<const AudioClip>> waiting_;
+    bool started_ = false;
+};
+
 class AudioSystem : public Module {
 public:
     enum class Output { None, Device };
@@ -54,6 +66,9 @@ public:
     bool hasDevice() const { return device_; }
     /// True when sounds are heard, or may be once the device opens: clips' samples are needed then.
     bool heard() const { return device_ || pending_; }
+    /// Renders clips ahead of their first play, from the second frame's audio pass on (shared with the
+    /// clip provider AddAudioAssets sets up).
+    const std::shared_ptr<RenderAhead>& renderAhead() const { return renderAhead_; }
     /// True while a device is wanted but not opened yet (or opened and not yet taken over).
     bool devicePending() const { return pending_; }
     /// True once an open on the other thread has ended (opened or failed) and waits to be taken over
@@ -146,6 +161,7 @@ private:
     };
     std::vector<Count> counts_;
     size_t countsUsed_ = 0;
+    std::shared_ptr<RenderAhead> renderAhead_;
     int renders_ = 0;       // OnRender passes so far
     bool pending_ = false;  // a device is wanted and not opened yet
     bool device_ = false;

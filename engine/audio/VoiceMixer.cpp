@@ -105,6 +105,12 @@ void VoiceMixer::MixVoice(Voice& v, const Sample* s, float scale, float* stereo,
     }
 }
 
+void VoiceMixer::RenderPlaying() {
+    std::lock_guard lock(mutex_);
+    for (const Voice& v : voices_)
+        if (v.active) v.clip->pcm();
+}
+
 void VoiceMixer::Mix(float* stereo, int frames) {
     std::fill(stereo, stereo + 2 * static_cast<size_t>(frames), 0.0f);
     std::lock_guard lock(mutex_);

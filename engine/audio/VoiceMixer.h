@@ -48,6 +48,9 @@ public:
     const AudioClip* ClipOf(Handle h, float* seconds = nullptr) const;
     int ActiveCount() const;
 
+    /// Renders the samples of every playing voice's clip that has none yet: a device's thread, which
+    /// calls Mix, should find them there (Start needs only a clip's length).
+    void RenderPlaying();
     /// Overwrites `stereo` (interleaved left/right, `frames` frames) with the sum of all voices.
     void Mix(float* stereo, int frames);
     /// Moves every voice on by `seconds` of output without producing samples.

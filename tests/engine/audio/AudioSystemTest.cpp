@@ -247,39 +247,6 @@ TEST_F(Audio, SceneDataNamesClipsAndGroups) {
     }
 }
 
-TEST(AudioAssets, ASceneSoundIsRenderedAheadWhenItCanBeHeardAndNeverWhenItCannot) {
-    auto sounds = std::make_shared<SoundLibrary>();
-    sounds->Parse(R"({ "sampleRate": 8000, "sounds": { "blip": { "layers": [
-        { "wave": "sine", "frequency": 440, "duration": 0.05 } ] } } })", "sounds.json");
-    for (const auto output : {AudioSystem::Output::None, AudioSystem::Output::Device}) {
-        const bool heard = output == AudioSystem::Output::Device;
-        SCOPED_TRACE(heard ? "device wanted" : "no device");
-        Engine engine;
-        auto& audio = engine.AddModule<AudioSystem>(output);  // a wanted device stays pending: no frame runs
-        ComponentRegistry registry;
-        RegisterAudioComponents(registry);
-        AssetLibrary assets;
-        AddAudioAssets(assets, audio, sounds);
-        DataLoader loader("", registry, assets);
-        std::vector<Object*> roots = loader.BuildFromString(
-            engine, R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": "blip" } ] } ] })", "scene.json");
-        for (Object* r : roots) engine.Activate(*r);
-        auto& s = *roots[0]->Get<AudioSource>();
-        const AudioClip& clip = *s.clip;
-        EXPECT_EQ(clip.frames(), 400u);
-        for (int i = 0; heard && i < 400 && !clip.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(clip.ready(), heard) << "rendered before any play only when it can be heard";
-        if (heard) continue;
-        // Without a device a play runs its known length and ends, its samples never made.
-        s.Play();
-        engine.Frame(0.04f);
-        EXPECT_TRUE(s.isPlaying());
-        engine.Frame(0.02f);
-        EXPECT_FALSE(s.isPlaying());
-        EXPECT_FALSE(clip.ready());
-    }
-}
-
 // Points SDL at one audio back end for the life of a test, then puts the environment back.
 class AudioDriver {
 public:
@@ -303,23 +270,6 @@ std::shared_ptr<AudioClip> Ramp() {
     return std::make_shared<AudioClip>("ramp", 1000, std::move(v));
 }
 
-TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
-    AudioDriver driver("dummy");
-    Engine engine;
-    auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
-    if (!audio.OpenDeviceNow()) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    auto clip = std::make_shared<AudioClip>("blip", 1000, std::vector<float>(50, 0.5f));  // 0.05 s
-    Object& o = engine.CreateObject("Speaker");
-    auto& s = o.Add<AudioSource>();
-    s.clip.ptr = clip.get();
-    s.Play();
-    EXPECT_TRUE(s.isPlaying());
-    // Nothing advances the voice on this thread; only the device's callback can end it.
-    for (int i = 0; i < 200 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(audio.PlayCount("blip"), 1);
-}
-
 // An engine that wants a sound device, with `clip` started on a source before its first frame.
 struct DeviceRig {
     explicit DeviceRig(const AudioClip& clip) {
@@ -335,6 +285,67 @@ struct DeviceRig {
 bool OpenFinishes(const AudioSystem& audio) {
     for (int i = 0; i < 400 && !audio.deviceOpenFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return audio.deviceOpenFinished();
+}
+
+TEST(AudioAssets, ASceneSoundIsRenderedAheadWhenItCanBeHeardAndNeverWhenItCannot) {
+    AudioDriver driver("dummy");
+    auto sounds = std::make_shared<SoundLibrary>();
+    sounds->Parse(R"({ "sampleRate": 8000, "sounds": { "blip": { "layers": [
+        { "wave": "sine", "frequency": 440, "duration": 0.05 } ] } } })", "sounds.json");
+    for (const auto output : {AudioSystem::Output::None, AudioSystem::Output::Device}) {
+        const bool heard = output == AudioSystem::Output::Device;
+        SCOPED_TRACE(heard ? "device wanted" : "no device");
+        Engine engine;
+        auto& audio = engine.AddModule<AudioSystem>(output);
+        ComponentRegistry registry;
+        RegisterAudioComponents(registry);
+        AssetLibrary assets;
+        AddAudioAssets(assets, audio, sounds);
+        DataLoader loader("", registry, assets);
+        std::vector<Object*> roots = loader.BuildFromString(
+            engine, R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": "blip", "loop": true } ] } ] })",
+            "scene.json");
+        for (Object* r : roots) engine.Activate(*r);
+        auto& s = *roots[0]->Get<AudioSource>();
+        const AudioClip& clip = *s.clip;
+        EXPECT_EQ(clip.frames(), 400u);
+        s.Play();  // before the device opens, only its length is needed
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(clip.ready()) << "nothing renders before the first frame is shown";
+        engine.Frame(0.001f);
+        engine.Frame(0.001f);  // the first frame has been shown: rendering ahead starts, and the device opens
+        if (heard) {
+            ASSERT_TRUE(OpenFinishes(audio));
+            engine.Frame(0.001f);
+            if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+            EXPECT_TRUE(clip.ready()) << "a device took over a voice whose samples were not there";
+        } else {
+            // Without a device the voice runs its known length, its samples never made.
+            s.loop = false;
+            engine.Frame(0.04f);
+            EXPECT_TRUE(s.isPlaying());
+            engine.Frame(0.02f);
+            EXPECT_FALSE(s.isPlaying());
+            EXPECT_FALSE(clip.ready());
+        }
+    }
+}
+
+TEST(AudioDevice, DummyDeviceDrainsVoicesFromItsOwnThread) {
+    AudioDriver driver("dummy");
+    Engine engine;
+    auto& audio = engine.AddModule<AudioSystem>(AudioSystem::Output::Device);
+    if (!audio.OpenDeviceNow()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    auto clip = std::make_shared<AudioClip>("blip", 1000, std::vector<float>(50, 0.5f));  // 0.05 s
+    Object& o = engine.CreateObject("Speaker");
+    auto& s = o.Add<AudioSource>();
+    s.clip.ptr = clip.get();
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    // Nothing advances the voice on this thread; only the device's callback can end it.
+    for (int i = 0; i < 200 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(audio.PlayCount("blip"), 1);
 }
 
 TEST(AudioDevice, SoundStartedBeforeTheDeviceOpensIsHeardOnFromWhereItHadGot) {
