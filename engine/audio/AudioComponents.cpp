@@ -19,8 +19,8 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
 }
 
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, std::shared_ptr<const SoundLibrary> sounds) {
-    // With a device, a sound is rendered on another thread once a scene names it, so its first play
-    // mid-ride neither waits nor allocates; without one its samples are never needed.
+    // With a device, a sound a scene names is rendered on another thread (once the device is open), so
+    // its first play mid-ride neither waits nor allocates; without one its samples are never needed.
     std::shared_ptr<RenderAhead> ahead = audio.heard() ? audio.renderAhead() : nullptr;
     assets.AddProvider<AudioClip>([sounds, ahead](const std::string& name) -> std::shared_ptr<const AudioClip> {
         std::shared_ptr<AudioClip> clip = sounds->Synthesize(name);

@@ -20,8 +20,8 @@ class SoundLibrary;
 void RegisterAudioComponents(ComponentRegistry& registry);
 
 /// Reads `dataDir`/assets/sounds.json (its sounds, and its "mixer" into `audio`'s mixer) and makes
-/// `Asset<AudioClip>` fields resolve by sound name as their scene loads, templates' included (with a
-/// device, their samples render on another thread from then on; without one, only if asked for) and
+/// `Asset<AudioClip>` fields resolve by sound name as their scene loads, templates' included (once a
+/// device is open, their samples render on another thread; without one, only if asked for) and
 /// `Asset<AudioMixerGroup>` fields by group name. A missing file leaves no sounds (logged); a broken
 /// one throws DataError naming the file and the sound.
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, const std::string& dataDir);

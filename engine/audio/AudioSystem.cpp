@@ -28,13 +28,18 @@ constexpr bool kThreads = true;
 }
 
 void RenderAhead::Add(std::shared_ptr<const AudioClip> clip) {
-    if (started_) clip->RenderInBackground();
-    else waiting_.push_back(std::move(clip));
+    if (state_ == State::Started) clip->RenderInBackground();
+    else if (state_ == State::Waiting) waiting_.push_back(std::move(clip));
 }
 
 void RenderAhead::Start() {
-    started_ = true;
+    state_ = State::Started;
     for (const auto& clip : waiting_) clip->RenderInBackground();
+    waiting_ = {};
+}
+
+void RenderAhead::Stop() {
+    state_ = State::Stopped;
     waiting_ = {};
 }
 
@@ -82,6 +87,7 @@ void AudioSystem::TakeOver(Opened o) {
     if (!o.warning.empty()) Log::Warning("audio: {}", o.warning);
     device_ = o.id != 0;
     if (!device_) {
+        renderAhead_->Stop();
         Log::Info("audio: looked for a sound device for {:.0f} ms", o.ms);
         return;
     }
@@ -91,6 +97,7 @@ void AudioSystem::TakeOver(Opened o) {
     voices_.SetOutputRate(o.rate);
     scratch_.assign(2 * kBlockFrames, 0.0f);
     voices_.RenderPlaying();
+    renderAhead_->Start();
     // The voices were moved on up to this pass; from here the device moves them.
     SDL_PauseAudioDevice(deviceId_, 0);
     Log::Info("audio: device open at {} Hz, {} channel(s) after {:.0f} ms", o.rate, o.channels, o.ms);
@@ -281,8 +288,7 @@ void AudioSystem::OnRender(Engine& engine) {
     if (!device_ && !(pending_ && quiet_)) voices_.Advance(engine.time.unscaledDeltaTime);
     voices_.Collect();
     // Audio goes before rendering in a frame, so at the second pass the first frame has been shown.
-    if (renders_ < 2 && ++renders_ == 2) renderAhead_->Start();
-    if (pending_ && !opener_.joinable() && renders_ >= 2) StartOpening();
+    if (pending_ && !opener_.joinable() && ++renders_ >= 2) StartOpening();
     else if (deviceOpenFinished()) FinishOpening();
 }
 

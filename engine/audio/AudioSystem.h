@@ -38,16 +38,19 @@ namespace engine {
 class AudioSource;
 class AudioListener;
 
-/// Clips whose samples should be there before they first play, rendered on other threads: at once
-/// once started, and those asked for earlier from then (the first frame shares the machine with none).
+/// Clips whose samples should be there before they first play, rendered on other threads once a
+/// device is open (those asked for earlier then), and never when none opens: only a device needs them.
 class RenderAhead {
 public:
     void Add(std::shared_ptr<const AudioClip> clip);
+    /// A device is open: renders what waits, and from now on what is added.
     void Start();
+    /// No device will open: drops what waits, and from now on what is added.
+    void Stop();
 
 private:
+    enum class State { Waiting, Started, Stopped } state_ = State::Waiting;
     std::vector<std::shared_ptr<const AudioClip>> waiting_;
-    bool started_ = false;
 };
 
 class AudioSystem : public Module {
@@ -66,8 +69,8 @@ public:
     bool hasDevice() const { return device_; }
     /// True when sounds are heard, or may be once the device opens: clips' samples are needed then.
     bool heard() const { return device_ || pending_; }
-    /// Renders clips ahead of their first play, from the second frame's audio pass on (shared with the
-    /// clip provider AddAudioAssets sets up).
+    /// Renders clips ahead of their first play once the device is open (shared with the clip provider
+    /// AddAudioAssets sets up).
     const std::shared_ptr<RenderAhead>& renderAhead() const { return renderAhead_; }
     /// True while a device is wanted but not opened yet (or opened and not yet taken over).
     bool devicePending() const { return pending_; }

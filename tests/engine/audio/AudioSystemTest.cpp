@@ -287,47 +287,57 @@ bool OpenFinishes(const AudioSystem& audio) {
     return audio.deviceOpenFinished();
 }
 
-TEST(AudioAssets, ASceneSoundIsRenderedAheadWhenItCanBeHeardAndNeverWhenItCannot) {
-    AudioDriver driver("dummy");
+TEST(AudioAssets, SoundsASceneNamesAreRenderedAheadOnceADeviceIsOpenAndNeverWithoutOne) {
     auto sounds = std::make_shared<SoundLibrary>();
-    sounds->Parse(R"({ "sampleRate": 8000, "sounds": { "blip": { "layers": [
-        { "wave": "sine", "frequency": 440, "duration": 0.05 } ] } } })", "sounds.json");
-    for (const auto output : {AudioSystem::Output::None, AudioSystem::Output::Device}) {
-        const bool heard = output == AudioSystem::Output::Device;
-        SCOPED_TRACE(heard ? "device wanted" : "no device");
+    sounds->Parse(R"({ "sampleRate": 8000, "sounds": {
+        "blip": { "layers": [ { "wave": "sine", "frequency": 440, "duration": 0.05 } ] },
+        "hum": { "layers": [ { "wave": "saw", "frequency": 110, "duration": 0.05 } ] } } })", "sounds.json");
+    struct { const char* what; AudioSystem::Output output; const char* driver; bool opens; } rows[] = {
+        {"no device", AudioSystem::Output::None, "dummy", false},
+        {"a device that opens", AudioSystem::Output::Device, "dummy", true},
+        {"a device that cannot be had", AudioSystem::Output::Device, "no-such-sound-system", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        AudioDriver driver(r.driver);
         Engine engine;
-        auto& audio = engine.AddModule<AudioSystem>(output);
+        auto& audio = engine.AddModule<AudioSystem>(r.output);
         ComponentRegistry registry;
         RegisterAudioComponents(registry);
         AssetLibrary assets;
         AddAudioAssets(assets, audio, sounds);
         DataLoader loader("", registry, assets);
-        std::vector<Object*> roots = loader.BuildFromString(
-            engine, R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": "blip", "loop": true } ] } ] })",
-            "scene.json");
-        for (Object* r : roots) engine.Activate(*r);
-        auto& s = *roots[0]->Get<AudioSource>();
-        const AudioClip& clip = *s.clip;
-        EXPECT_EQ(clip.frames(), 400u);
-        s.Play();  // before the device opens, only its length is needed
+        std::vector<Object*> roots = loader.BuildFromString(engine, R"({ "objects": [
+            { "name": "A", "components": [ { "type": "AudioSource", "clip": "blip" } ] },
+            { "name": "B", "components": [ { "type": "AudioSource", "clip": "hum", "loop": true } ] } ] })", "scene.json");
+        for (Object* o : roots) engine.Activate(*o);
+        auto& blip = *roots[0]->Get<AudioSource>();
+        auto& hum = *roots[1]->Get<AudioSource>();
+        EXPECT_EQ(blip.clip->frames(), 400u);
+        hum.Play();  // before a device is open, only its length is needed
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_FALSE(clip.ready()) << "nothing renders before the first frame is shown";
+        EXPECT_FALSE(blip.clip->ready() || hum.clip->ready()) << "rendered before a device was open";
         engine.Frame(0.001f);
-        engine.Frame(0.001f);  // the first frame has been shown: rendering ahead starts, and the device opens
-        if (heard) {
+        engine.Frame(0.001f);  // the device starts opening
+        if (r.output == AudioSystem::Output::Device) {
             ASSERT_TRUE(OpenFinishes(audio));
-            engine.Frame(0.001f);
-            if (!audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
-            EXPECT_TRUE(clip.ready()) << "a device took over a voice whose samples were not there";
-        } else {
-            // Without a device the voice runs its known length, its samples never made.
-            s.loop = false;
-            engine.Frame(0.04f);
-            EXPECT_TRUE(s.isPlaying());
-            engine.Frame(0.02f);
-            EXPECT_FALSE(s.isPlaying());
-            EXPECT_FALSE(clip.ready());
         }
+        engine.Frame(0.001f);  // and is taken over
+        if (r.opens && !audio.hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+        ASSERT_EQ(audio.hasDevice(), r.opens);
+        EXPECT_EQ(hum.clip->ready(), r.opens) << "a device must find a playing voice's samples there";
+        for (int i = 0; r.opens && i < 400 && !blip.clip->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(blip.clip->ready(), r.opens) << "rendered ahead of its first play only when it can be heard";
+        // Whatever came of it, the voice runs its course by its known length.
+        EXPECT_TRUE(hum.isPlaying());
+        hum.loop = false;
+        blip.Play();
+        engine.Frame(0.06f);
+        for (int i = 0; r.opens && i < 400 && (hum.isPlaying() || blip.isPlaying()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(hum.isPlaying());
+        EXPECT_FALSE(blip.isPlaying());
     }
 }
 
