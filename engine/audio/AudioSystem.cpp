@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -20,11 +19,6 @@ namespace {
 constexpr int kBlockFrames = 1024;
 constexpr size_t kNameRoom = 64;     // characters reserved for each recorded clip or group name
 constexpr size_t kCountedNames = 128;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;  // the device opens during the audio pass
-#else
-constexpr bool kThreads = true;
-#endif
 }
 
 void RenderAhead::Add(std::shared_ptr<const AudioClip> clip) {
@@ -55,29 +49,31 @@ AudioSystem::AudioSystem(Output output)
 
 bool AudioSystem::OpenDeviceNow() {
     if (!pending_) return device_;
-    if (opener_.joinable()) FinishOpening();
+    if (opener_) FinishOpening();
     else TakeOver(OpenDevice(this));
     return device_;
 }
 
+int AudioSystem::OpenerMain(void* self) {
+    auto& a = *static_cast<AudioSystem*>(self);
+    a.opened_ = OpenDevice(self);
+    a.openDone_.store(true, std::memory_order_release);
+    return 0;
+}
+
 void AudioSystem::StartOpening() {
-    if (kThreads) {
-        try {
-            opener_ = std::thread([this] {
-                opened_ = OpenDevice(this);
-                openDone_.store(true, std::memory_order_release);
-            });
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: open it here, as a browser build does.
-        }
-    }
+#if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+    opener_ = SDL_CreateThread(&AudioSystem::OpenerMain, "audio-open", this);
+    if (opener_) return;
+    // No thread to be had: open it here, as a browser build without threads does.
+#endif
     TakeOver(OpenDevice(this));
 }
 
 void AudioSystem::FinishOpening() {
-    if (!opener_.joinable()) return;
-    opener_.join();
+    if (!opener_) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     openDone_.store(false, std::memory_order_relaxed);
     TakeOver(std::move(opened_));
 }
@@ -288,7 +284,7 @@ void AudioSystem::OnRender(Engine& engine) {
     if (!device_ && !(pending_ && quiet_)) voices_.Advance(engine.time.unscaledDeltaTime);
     voices_.Collect();
     // Audio goes before rendering in a frame, so at the second pass the first frame has been shown.
-    if (pending_ && !opener_.joinable() && ++renders_ >= 2) StartOpening();
+    if (pending_ && !opener_ && ++renders_ >= 2) StartOpening();
     else if (deviceOpenFinished()) FinishOpening();
 }
 

@@ -26,12 +26,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/VoiceMixer.h"
 #include "engine/core/Engine.h"
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -146,6 +147,7 @@ private:
     };
     VoiceMixer::Params ParamsFor(const AudioSource& source, float volumeScale, bool oneShot) const;
     static Opened OpenDevice(void* userdata);
+    static int OpenerMain(void* self);
     void StartOpening();
     void TakeOver(Opened opened);
     static void Callback(void* self, unsigned char* stream, int len);
@@ -173,7 +175,8 @@ private:
     bool deviceFloat_ = true;
     std::vector<float> scratch_;  // audio thread: one block of stereo floats
     std::atomic<bool> quiet_{false};
-    std::thread opener_;            // opens the device off the frames
+    SDL_Thread* opener_ = nullptr;  // opens the device off the frames; SDL's own thread, so SDL frees
+                                    // what it keeps per thread (its error text) when it ends
     Opened opened_;                 // written by opener_ before openDone_
     std::atomic<bool> openDone_{false};
 };
