@@ -301,7 +301,9 @@ def run(args, base, port):
         if not mid["shot"] and s["unscaledTime"] > offset + 8:
             mid["shot"] = True
             tab.screenshot(os.path.join(args.out, "level1-phone.png"))
-        return s["objects"].get("FinishCanvas") is not None
+        # The screen is built hidden with the level: shown means finished.
+        screen = s["objects"].get("FinishCanvas")
+        return screen is not None and screen.get("activeInHierarchy", False)
 
     t0 = time.monotonic()
     state = ride.play(script, finished, 60, "FinishCanvas", "LevelManager")
