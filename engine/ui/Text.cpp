@@ -20,6 +20,7 @@ void Text::Describe(Schema<Text>& s) {
     s.Field("alignment", &Text::alignment);
     s.Field("wrap", &Text::wrap);
     s.Field("lineSpacing", &Text::lineSpacing);
+    s.Field("showsLater", &Text::showsLater);
     DescribeGraphic(s);
 }
 
@@ -46,7 +47,7 @@ void Text::DrawUi(RenderContext& ctx, const Affine2& f, const Vec2& lo, const Ve
 }
 
 void Text::Prepare(RenderContext& ctx) {
-    if (text.empty()) return;
+    if (text.empty() && showsLater.empty()) return;
     // The canvas above, found by hand: canvas() is known only while enabled. The local scales on the
     // way up give the size as DrawUi's mapping does.
     const Canvas* canvas = nullptr;
@@ -70,26 +71,33 @@ void Text::Prepare(RenderContext& ctx) {
     const Font& face = font.ptr ? *font.ptr : ctx.fonts.defaultFont();
     // A label showing a number (a count, a clock) shows other numbers later.
     const bool counts = text.find_first_of("0123456789") != std::string::npos;
-    auto prepare = [&](GlyphAtlas& atlas) {
-        atlas.Prepare(text);
-        if (counts) atlas.Prepare("0123456789");
+    // A label hidden now shows its text later; one showing keeps its text at its one size, and only
+    // what it shows later (if anything) pops in.
+    const bool hidden = !isActiveAndEnabled();
+    auto prepare = [&](GlyphAtlas& atlas, bool current) {
+        if (current) {
+            atlas.Prepare(text);
+            if (counts) atlas.Prepare("0123456789");
+        }
+        atlas.Prepare(showsLater);
     };
     GlyphAtlas& rest = ctx.fonts.Get(face, FontCache::PickSize(desired, exact));
-    prepare(rest);
+    prepare(rest, true);
     // Labels shown later (notices, results) mostly pop in, drawn at the stepped sizes while their scale
-    // moves: ready those from the smallest up to a little past the size at rest. Labels already showing
-    // keep to their one size (a menu full of them would hold megabytes of glyphs it never draws). The
-    // device copy of the pages at rest is made too, as the label shows at rest in its colour; not those
-    // of every step and fade, which would hold several megabytes more to spare a few uploads.
-    if (isActiveAndEnabled()) return;
+    // moves: ready those from the smallest up to a pop-in's overshoot (1.3 times the size at rest).
+    // Labels already showing keep to their one size (a menu full of them would hold megabytes of glyphs
+    // it never draws). The device copy of the pages at rest is made too, as the label shows at rest in
+    // its colour; not those of every step and fade, which would hold several megabytes more to spare a
+    // few uploads.
+    if (!hidden && showsLater.empty()) return;
     const Color c = drawColor();
     const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
     const uint8_t scaled = exact ? 0 : DrawCommand::kScaled;
     for (int i = 0; i < rest.pageCount(); ++i) ctx.module.ReadyTexture(rest.page(i), BlendMode::Alpha, static_cast<uint8_t>(scaled | tint));
-    const int top = FontCache::PickSize(desired * 1.25f, false);
+    const int top = FontCache::PickSize(desired * 1.3f, false);
     for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false))
-        prepare(ctx.fonts.Get(face, px));
-    if (top == 256) prepare(ctx.fonts.Get(face, 256));
+        prepare(ctx.fonts.Get(face, px), hidden);
+    if (top == 256) prepare(ctx.fonts.Get(face, 256), hidden);
 }
 
 void Text::Draw(RenderContext& ctx) {

@@ -4,8 +4,8 @@
 // around that point. Glyphs come from cached atlases, so changing the text every frame is cheap.
 //
 // Data: text (""), font ("DejaVuSans"; any DejaVu face such as "DejaVuSans-Bold"), fontSize (32),
-// worldSize (1), alignment ("MiddleCenter"), wrap (false), lineSpacing (1), plus color and
-// raycastTarget (false: labels let touches through to what is under them).
+// worldSize (1), alignment ("MiddleCenter"), wrap (false), lineSpacing (1), showsLater (""), plus color
+// and raycastTarget (false: labels let touches through to what is under them).
 
 #include <string>
 
@@ -32,6 +32,9 @@ public:
     bool wrap = false;
     /// Multiplier of the font's line distance.
     float lineSpacing = 1;
+    /// What game code may put in `text` later (notices, hints): its glyphs are readied with the
+    /// scene as for a label hidden at load, at rest and at the sizes a pop-in passes through.
+    std::string showsLater;
 
     /// Labels let touches through by default.
     Text() { raycastTarget = false; }
@@ -42,8 +45,8 @@ public:
     void DrawUi(RenderContext& context, const Affine2& toScreen, const Vec2& lo, const Vec2& hi, float canvasScale) override;
     /// World drawing, at the object's position (only when not under a canvas).
     void Draw(RenderContext& context) override;
-    /// Rasterises the glyphs of the current text at the size it is drawn at when at rest, so a label
-    /// first shown mid-game (a notice, a results panel) draws without rasterising.
+    /// Rasterises the glyphs of the current text (and of showsLater) at the size it is drawn at when at
+    /// rest, so a label first shown mid-game (a notice, a results panel) draws without rasterising.
     void Prepare(RenderContext& context) override;
 };
 

@@ -160,6 +160,59 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
     }
 }
 
+// Labels showing at load with nothing in them (a notice bubble, a hint line) get their text from game
+// code mid-ride: what they name as shown later is readied with the scene, at rest and on the way in
+// (and overshooting), so any text made of those glyphs draws without rasterising or uploading.
+TEST_F(TextPicture, TextsNamedAsShownLaterDrawWithoutRasterising) {
+    Object& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = Color::Black();
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        Object& bubble = engine.CreateObject("Bubble");
+        Text& notice = bubble.Add<Text>();
+        notice.worldSize = 0.8f;
+        Text& hint = Label("", TextAlignment::MiddleCenter);
+        if (named) {
+            notice.showsLater = "Checkpoint! Flip! Double X0123456789";
+            hint.showsLater = "Tap to hop";
+        }
+        render.SetPrepareOnLoad(true);
+        render.OnSceneLoaded(engine);
+        // Unnamed, texts with glyphs no pass has drawn yet.
+        const struct {
+            Text* label;
+            const char* named;
+            const char* fresh;
+        } shows[] = {{&notice, "Checkpoint!", "Wow?"}, {&notice, "X12 Flip!", "Quiz"}, {&hint, "hop to Tap", "Gym V"}};
+        for (const auto& show : shows) {
+            show.label->text = named ? show.named : show.fresh;
+            SCOPED_TRACE(show.label->text);
+            const int before = render.fonts().rasterised();
+            Draw();
+            const int uploads = display->stats().textureUploads;
+            Vec2 a, b;
+            Ink(a, b);
+            EXPECT_LT(a.x, b.x) << "the text shows";
+            for (float scale : {0.3f, 0.6f, 1.3f}) {
+                show.label->transform().SetLocalScale({scale, scale, 1});
+                Draw();
+            }
+            show.label->transform().SetLocalScale({1, 1, 1});
+            if (named) {
+                EXPECT_EQ(render.fonts().rasterised(), before);
+                EXPECT_EQ(uploads, 0);
+            } else {
+                EXPECT_GT(render.fonts().rasterised(), before);
+            }
+            show.label->text.clear();
+        }
+        engine.Destroy(bubble);
+        engine.Destroy(hint.object());
+        Frame();
+    }
+}
+
 TEST(UiData, CanvasBuiltFromSceneDataWiresItsBindings) {
     struct Actions : public Component {
         int restarts = 0;
