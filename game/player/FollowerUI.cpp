@@ -18,6 +18,8 @@ void FollowerUI::Describe(engine::Schema<FollowerUI>& s) {
 
 void FollowerUI::Awake() {
     Instance = this;
+    if (textMesh) textMesh->showsLater += pendingLater_;
+    pendingLater_.clear();
     if (engine::Object* o = particlesObj.Get()) particles = o->Get<engine::ParticleEmitter>();
 }
 
@@ -47,6 +49,15 @@ void FollowerUI::Notify(const std::string& text) {
 
 void FollowerUI::ReserveText(size_t length) {
     if (textMesh) textMesh->text.reserve(length);
+}
+
+void FollowerUI::WillShow(const std::string& text) {
+    FollowerUI* bubble = Instance.Get();
+    if (!bubble) {
+        pendingLater_ += text;
+        return;
+    }
+    if (bubble->textMesh) bubble->textMesh->showsLater += text;
 }
 
 }  // namespace game

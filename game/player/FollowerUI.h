@@ -44,10 +44,16 @@ public:
     void Notify(const std::string& text);
     /// Makes room in the label for a text of `length` characters, so a later Notify need not grow it.
     void ReserveText(size_t length);
+    /// Adds `text` to what the label may show later, so the scene's load readies its glyphs. Called
+    /// from an Awake; one before the bubble's own is kept for the bubble that wakes next.
+    static void WillShow(const std::string& text);
 
     void Awake() override;
     void Start() override;
     void Update() override;
+
+private:
+    static inline std::string pendingLater_;
 };
 
 }  // namespace game

@@ -15,6 +15,12 @@ void WaitAndNotify::Describe(engine::Schema<WaitAndNotify>& s) {
     s.Field("keyTexts", &WaitAndNotify::keyTexts);
 }
 
+void WaitAndNotify::Awake() {
+    // Awake comes before the scene's load readies its glyphs; Start would be too late.
+    for (const auto* texts : {&notifyTexts, &keyTexts})
+        for (const std::string& t : *texts) FollowerUI::WillShow(t);
+}
+
 void WaitAndNotify::Start() {
     // The notice comes mid-ride: the bubble makes room for the longest text now, at the scene's start.
     size_t longest = 0;

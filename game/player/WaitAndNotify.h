@@ -26,6 +26,7 @@ public:
 
     static void Describe(engine::Schema<WaitAndNotify>& s);
 
+    void Awake() override;
     void Start() override;
 
 private:

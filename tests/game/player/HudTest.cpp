@@ -107,6 +107,22 @@ TEST_F(HudTest, TimedNoticeShowsOnceAfterItsWait) {
     EXPECT_EQ(BubbleText(), "") << "once per scene start";
 }
 
+// The load readies the glyphs of what the bubble will show: the timed notices' texts are named to its
+// label while the scene wakes, whether they come before or after the bubble in the scene.
+TEST_F(HudTest, TimedNoticesNameTheirTextsToTheBubbleAtLoad) {
+    const struct {
+        const char* scene;
+        std::vector<std::string> texts;
+    } cases[] = {{"Notices", {"Go!", "Hop!", "Ride!", "Go by keys!", "Hop by keys!", "Ride by keys!"}},
+                 {"NoticesFirst", {"Go!", "Go by keys!"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Load(c.scene);
+        const std::string& later = Bubble().textMesh->showsLater;
+        for (const std::string& t : c.texts) EXPECT_NE(later.find(t), std::string::npos) << t << " in " << later;
+    }
+}
+
 TEST_F(HudTest, TimedNoticeNamesTheKeysWhenThePlayerUsesThem) {
     std::string picks[2];
     Load("Notices");
