@@ -87,17 +87,35 @@ void Text::Prepare(RenderContext& ctx) {
     // moves: ready those from the smallest up to a pop-in's overshoot (1.3 times the size at rest).
     // Labels already showing keep to their one size (a menu full of them would hold megabytes of glyphs
     // it never draws). The device copy of the pages at rest is made too, as the label shows at rest in
-    // its colour; not those of every step and fade, which would hold several megabytes more to spare a
-    // few uploads.
+    // its colour. A label naming what it shows later (a notice bubble, popping in and fading out again
+    // and again in a ride) also has the copies of its steps and of its fade made; a label merely hidden
+    // does not, which over a whole results panel would hold several megabytes to spare a few uploads.
     if (!hidden && showsLater.empty()) return;
     const Color c = drawColor();
     const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
     const uint8_t scaled = exact ? 0 : DrawCommand::kScaled;
-    for (int i = 0; i < rest.pageCount(); ++i) ctx.module.ReadyTexture(rest.page(i), BlendMode::Alpha, static_cast<uint8_t>(scaled | tint));
+    auto ready = [&](const GlyphAtlas& atlas, uint8_t variant) {
+        for (int i = 0; i < atlas.pageCount(); ++i) ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, variant);
+    };
+    const bool notices = !showsLater.empty();
+    ready(rest, static_cast<uint8_t>(scaled | tint));
+    // Whether a glyph's rectangle is scaled is decided glyph by glyph after rounding, so a size drawn
+    // scaled can still blit some glyphs one to one, and the other way round: a notice readies both.
+    const uint8_t ways[] = {0, DrawCommand::kScaled};
+    if (notices)
+        for (uint8_t way : ways) {
+            ready(rest, static_cast<uint8_t>(way | tint));
+            ready(rest, static_cast<uint8_t>(way | tint | DrawCommand::kFaded));
+        }
+    auto step = [&](int px) {
+        GlyphAtlas& atlas = ctx.fonts.Get(face, px);
+        prepare(atlas, hidden);
+        if (notices)
+            for (uint8_t way : ways) ready(atlas, static_cast<uint8_t>(way | tint));
+    };
     const int top = FontCache::PickSize(desired * 1.3f, false);
-    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false))
-        prepare(ctx.fonts.Get(face, px), hidden);
-    if (top == 256) prepare(ctx.fonts.Get(face, 256), hidden);
+    for (int px = FontCache::PickSize(1, false); px <= top && px < 256; px = FontCache::PickSize(static_cast<float>(px + 1), false)) step(px);
+    if (top == 256) step(256);
 }
 
 void Text::Draw(RenderContext& ctx) {

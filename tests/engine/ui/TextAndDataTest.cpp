@@ -161,8 +161,8 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
 }
 
 // Labels showing at load with nothing in them (a notice bubble, a hint line) get their text from game
-// code mid-ride: what they name as shown later is readied with the scene, at rest and on the way in
-// (and overshooting), so any text made of those glyphs draws without rasterising or uploading.
+// code mid-ride: what they name as shown later is readied with the scene, at rest, on the way in (and
+// overshooting) and fading out, so any text made of those glyphs draws without rasterising or uploading.
 TEST_F(TextPicture, TextsNamedAsShownLaterDrawWithoutRasterising) {
     Object& cam = engine.CreateObject("Main Camera");
     cam.transform().SetPosition({0, 0, -10});
@@ -190,15 +190,20 @@ TEST_F(TextPicture, TextsNamedAsShownLaterDrawWithoutRasterising) {
             SCOPED_TRACE(show.label->text);
             const int before = render.fonts().rasterised();
             Draw();
-            const int uploads = display->stats().textureUploads;
+            int uploads = display->stats().textureUploads;
             Vec2 a, b;
             Ink(a, b);
             EXPECT_LT(a.x, b.x) << "the text shows";
             for (float scale : {0.3f, 0.6f, 1.3f}) {
                 show.label->transform().SetLocalScale({scale, scale, 1});
                 Draw();
+                uploads += display->stats().textureUploads;
             }
             show.label->transform().SetLocalScale({1, 1, 1});
+            show.label->color.a = 0.5f;  // fading out
+            Draw();
+            uploads += display->stats().textureUploads;
+            show.label->color.a = 1;
             if (named) {
                 EXPECT_EQ(render.fonts().rasterised(), before);
                 EXPECT_EQ(uploads, 0);
