@@ -18,6 +18,7 @@ void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("screenMatchMode", &Canvas::screenMatchMode);
     s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     s.Field("sortingOrder", &Canvas::sortingOrder);
+    s.Field("readyPopInSizes", &Canvas::readyPopInSizes);
 }
 
 void Canvas::OnEnable() {

@@ -8,7 +8,7 @@
 // sortingOrder; inside one canvas, in hierarchy order (later on top).
 //
 // Data: referenceResolution ([1280, 720]), screenMatchMode ("Expand"), matchWidthOrHeight (1: match
-// height; 0: match width; MatchWidthOrHeight only), sortingOrder (0).
+// height; 0: match width; MatchWidthOrHeight only), sortingOrder (0), readyPopInSizes (true).
 
 #include <vector>
 
@@ -34,6 +34,11 @@ public:
     float matchWidthOrHeight = 1;
     /// Canvases draw in ascending order (later on top, and touched first).
     int sortingOrder = 0;
+    /// Whether its labels hidden at a scene's load ready more than their glyphs at rest: the sizes a
+    /// pop-in passes through and the device copies of their pages. A screen of many labels shown once
+    /// in a while (a results panel, a pause menu) would hold several megabytes of them: false leaves
+    /// those to be made when it shows.
+    bool readyPopInSizes = true;
 
     /// Describes the data fields above (scene JSON).
     static void Describe(Schema<Canvas>& s);

@@ -89,7 +89,8 @@ void Text::Prepare(RenderContext& ctx) {
     // it never draws). The device copy of the pages at rest is made too, as the label shows at rest in
     // its colour. A label naming what it shows later (a notice bubble, popping in and fading out again
     // and again in a ride) also has the copies of its steps and of its fade made; a label merely hidden
-    // does not, which over a whole results panel would hold several megabytes to spare a few uploads.
+    // does not, which over a whole results panel would hold several megabytes to spare a few uploads;
+    // such a panel's canvas may leave out its steps and its copies at rest too (readyPopInSizes).
     if (!hidden && showsLater.empty()) return;
     const Color c = drawColor();
     const uint8_t tint = c.r < 1 || c.g < 1 || c.b < 1 ? DrawCommand::kTinted : 0;
@@ -98,6 +99,7 @@ void Text::Prepare(RenderContext& ctx) {
         for (int i = 0; i < atlas.pageCount(); ++i) ctx.module.ReadyTexture(atlas.page(i), BlendMode::Alpha, variant);
     };
     const bool notices = !showsLater.empty();
+    if (!notices && canvas && !canvas->readyPopInSizes) return;  // glyphs at rest only: it shows rarely
     ready(rest, static_cast<uint8_t>(scaled | tint));
     // Whether a glyph's rectangle is scaled is decided glyph by glyph after rounding, so a size drawn
     // scaled can still blit some glyphs one to one, and the other way round: a notice readies both.

@@ -160,6 +160,33 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
     }
 }
 
+// A hidden screen whose canvas leaves out its pop-in sizes (a results panel) has its glyphs at rest
+// ready at load but nothing more: at rest it rasterises nothing, on its way in it makes the step it is
+// drawn at, and the copies of its pages are made when it shows.
+TEST_F(TextPicture, AHiddenCanvasWithoutPopInSizesReadiesOnlyItsGlyphsAtRest) {
+    Object& cam = engine.CreateObject("Main Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = Color::Black();
+    Object& results = engine.CreateObject("Results");
+    results.Add<Canvas>().readyPopInSizes = false;
+    results.SetActive(false);
+    Object& row = Element("Row", &results, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    Text& summary = row.Add<Text>();
+    summary.text = "Finished in 1:05";
+    summary.fontSize = 40;
+    render.SetPrepareOnLoad(true);
+    render.OnSceneLoaded(engine);
+    results.SetActive(true);
+    int before = render.fonts().rasterised();
+    Draw();
+    EXPECT_EQ(render.fonts().rasterised(), before) << "glyphs at rest were readied";
+    EXPECT_GT(display->stats().textureUploads, 0) << "its page's copy is made when it shows";
+    before = render.fonts().rasterised();
+    row.transform().SetLocalScale({0.6f, 0.6f, 1});  // its panel popping in
+    Draw();
+    EXPECT_GT(render.fonts().rasterised(), before) << "a step of its pop-in is made as it is drawn";
+}
+
 // Labels showing at load with nothing in them (a notice bubble, a hint line) get their text from game
 // code mid-ride: what they name as shown later is readied with the scene, at rest, on the way in (and
 // overshooting) and fading out, so any text made of those glyphs draws without rasterising or uploading.
