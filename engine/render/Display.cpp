@@ -737,7 +737,7 @@ void Display::Submit(const DrawList& list) {
 void Display::Ready(const Texture& texture, BlendMode blend, uint8_t variant) {
     Impl& m = *impl_;
     const bool translucent = (variant & DrawCommand::kFaded) || !texture.opaque();
-    m.Upload(texture, m.SlotFor(Impl::ModeFor(blend, translucent), m.software ? variant : 0));
+    m.Upload(texture, m.SlotFor(Impl::ModeFor(blend, translucent), variant));
 }
 
 void Display::ReadyBakes(const DrawList& list) {

@@ -59,13 +59,17 @@ const char* MedalName(Medal medal) {
     return "NONE";
 }
 
-// Writes into the label's own string (the formatting buffer lives on the stack).
-template <class... A> void Fill(const engine::Ref<engine::Text>& label, fmt::format_string<A...> format, A&&... args) {
+// Writes into the label's own string what `write` puts in a buffer on the stack.
+template <class Write> void FillWith(const engine::Ref<engine::Text>& label, Write&& write) {
     engine::Text* t = label.Get();
     if (!t) return;
     fmt::memory_buffer out;
-    fmt::format_to(std::back_inserter(out), format, std::forward<A>(args)...);
+    write(out);
     t->text.assign(out.data(), out.size());
+}
+
+template <class... A> void Fill(const engine::Ref<engine::Text>& label, fmt::format_string<A...> format, A&&... args) {
+    FillWith(label, [&](fmt::memory_buffer& out) { fmt::format_to(std::back_inserter(out), format, std::forward<A>(args)...); });
 }
 
 // A hidden label holds every character it may show, so the load readies them all.
@@ -308,11 +312,7 @@ void LevelFinish::OpenFinishCanvas() {
     }
     const LevelManager& lm = *LevelManager::Instance;
     Fill(canvas->levelTxt, "{}{}", watching ? kReplayCaption : kLevelCaption, lm.levelIndex);
-    if (engine::Text* stats = canvas->statsTxt.Get()) {
-        fmt::memory_buffer out;
-        AppendStats(out, GameDataTarvo::LevelStats(lm.levelName));
-        stats->text.assign(out.data(), out.size());
-    }
+    FillWith(canvas->statsTxt, [&](fmt::memory_buffer& out) { AppendStats(out, GameDataTarvo::LevelStats(lm.levelName)); });
     if (engine::Object* watch = canvas->watchButton.Get()) watch->SetActive(GameDataTarvo::HasBestReplay(lm.levelName));
     Fill(canvas->currentTimeTxt, "{}", FormatTime(levelResult.Time));
     Fill(canvas->bestTimeTxt, "{}{}", kBestTime, FormatTime(bestResult.Time));

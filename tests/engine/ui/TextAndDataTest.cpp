@@ -43,6 +43,12 @@ protected:
         t.fontSize = 64;
         return t;
     }
+    // A black-backed camera at the origin (orthographic size 5: 36 pixels per unit).
+    void AddCamera() {
+        Object& cam = engine.CreateObject("Main Camera");
+        cam.transform().SetPosition({0, 0, -10});
+        cam.Add<Camera>().backgroundColor = Color::Black();
+    }
     std::vector<uint32_t> pixels;
 };
 
@@ -83,9 +89,7 @@ TEST_F(TextPicture, LabelInkStaysInsideItsBoxOnTheAlignedSide) {
 }
 
 TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
-    Object& cam = engine.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 0, -10});
-    cam.Add<Camera>().backgroundColor = Color::Black();  // orthographic size 5: 36 pixels per unit
+    AddCamera();  // 36 pixels per unit
     Object& o = engine.CreateObject("Bubble");
     o.transform().SetPosition({2, 1, 0});
     Text& t = o.Add<Text>();
@@ -111,9 +115,7 @@ TEST_F(TextPicture, WorldTextSitsAtItsObjectScaledToItsWorldSize) {
 // later, at rest and scaled down on their way in: prepared with the scene, they draw without
 // rasterising a glyph (nor, at rest, uploading a page); unprepared, they rasterise.
 TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
-    Object& cam = engine.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 0, -10});
-    cam.Add<Camera>().backgroundColor = Color::Black();
+    AddCamera();
     for (bool prepare : {true, false}) {
         SCOPED_TRACE(prepare ? "prepared" : "not prepared");
         Text& label = Label(prepare ? "Best: 0:42.17" : "New record!", TextAlignment::MiddleCenter);
@@ -164,9 +166,7 @@ TEST_F(TextPicture, TextsHiddenAtLoadDrawWithoutRasterisingOncePrepared) {
 // ready at load but nothing more: at rest it rasterises nothing, on its way in it makes the step it is
 // drawn at, and the copies of its pages are made when it shows.
 TEST_F(TextPicture, AHiddenCanvasWithoutPopInSizesReadiesOnlyItsGlyphsAtRest) {
-    Object& cam = engine.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 0, -10});
-    cam.Add<Camera>().backgroundColor = Color::Black();
+    AddCamera();
     Object& results = engine.CreateObject("Results");
     results.Add<Canvas>().readyPopInSizes = false;
     results.SetActive(false);
@@ -191,9 +191,7 @@ TEST_F(TextPicture, AHiddenCanvasWithoutPopInSizesReadiesOnlyItsGlyphsAtRest) {
 // code mid-ride: what they name as shown later is readied with the scene, at rest, on the way in (and
 // overshooting) and fading out, so any text made of those glyphs draws without rasterising or uploading.
 TEST_F(TextPicture, TextsNamedAsShownLaterDrawWithoutRasterising) {
-    Object& cam = engine.CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 0, -10});
-    cam.Add<Camera>().backgroundColor = Color::Black();
+    AddCamera();
     for (bool named : {true, false}) {
         SCOPED_TRACE(named ? "named" : "not named");
         Object& bubble = engine.CreateObject("Bubble");
