@@ -27,14 +27,15 @@ long Blocks() { return blocks; }
 
 #if SPRINGLINE_COUNT_HEAP
 // Out of line in a file of their own, so the compiler never sees new and free meet in one function.
+// Every other form of new and delete the library has leads to these two.
 void* operator new(std::size_t n) {
     if (counting) ++blocks;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 #endif
