@@ -47,12 +47,14 @@ void Portal::Awake() {
 }
 
 void Portal::Start() {
-    // Room in the lists for the rider's parts, so its first journey here does not grow them mid-ride.
+    // Room in the lists for the rider's parts, so its first journey here does not grow them mid-ride
+    // (the lookups also settle the type table's answers for the rider's components).
     const PogoSpawner* spawner = PogoSpawner::Instance.Get();
     if (Object* rider = spawner ? spawner->SelectedPogoInstance.Get() : nullptr) {
         rider->GetAllInChildren(colliders_, true);
         rider->GetAllInChildren(renderers_, true);
         rider->GetAllInChildren(lights_, true);
+        rider->GetInChildren<FaceDisplayer>(true);
         colliders_.clear();
         renderers_.clear();
         lights_.clear();
