@@ -273,9 +273,9 @@ engine::Sequence PogoController::Respawn() {
         if (!part) continue;
         Object* copy = engine().Spawn(*part, position, rotation);
         if (!copy) continue;  // logged by Spawn
-        // A piece brings its body in its data, so the body's storage is warmed with the piece's
-        // pool; one without gets a body here (a block taken in the middle of play).
         Rigidbody2D* own = copy->Get<Rigidbody2D>();
+        if (own)  // two bodies on one object would fight; use the piece's own
+            engine::Log::Warning("{}: wreck piece \"{}\" carries a Rigidbody2D of its own", object().Path(), part->name());
         Rigidbody2D& body = own ? *own : copy->Add<Rigidbody2D>();
         if (rb) {
             body.velocity = rb->velocity;

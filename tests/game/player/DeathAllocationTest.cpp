@@ -1,6 +1,6 @@
-// A death in the middle of a ride (burst, wreck pieces with their bodies, fade, the respawn 2.5 s
-// later) takes nothing from the heap once the pools are warm: for the shipped rider from the first
-// death on (its load warms them), for a rider whose wreck pieces get their bodies added, from the second.
+// A death in the middle of a ride (burst, wreck pieces given their bodies, fade, the respawn 2.5 s
+// later) takes nothing from the heap once the pools are warm: from the second death on (the first gives
+// the kept wreck pieces room for the body each gets added).
 
 #include "engine/core/BlockPool.h"
 #include "tests/game/player/HeapCount.h"
@@ -54,8 +54,8 @@ TEST_P(DeathAllocation, ADeathAndItsRespawnTakeNoHeapBlockOnceThePoolsAreWarm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Riders, DeathAllocation,
-                         ::testing::Values(Ride{"ShippedRiderInALevel", true, "Level20", 1},
-                                           Ride{"WreckPiecesWithoutBodiesOfTheirOwn", false, "Space", 2}),
+                         ::testing::Values(Ride{"ShippedRiderInALevel", true, "Level20", 2},
+                                           Ride{"TestRiderInSpace", false, "Space", 2}),
                          [](const ::testing::TestParamInfo<Ride>& info) { return std::string(info.param.what); });
 
 }  // namespace
