@@ -75,6 +75,10 @@ public:
     virtual void OnTriggerExit(Collider2D&) {}
     /// When the object (or this component) is really destroyed.
     virtual void OnDestroy() {}
+    /// On a copy built only to warm its template's pool (it never goes live, no other hook runs):
+    /// reserve what Awake and the first frames would take from the kept blocks (buffers sized by the
+    /// data), so the blocks are there when live copies ask. Never called on a live component.
+    virtual void WarmStorage() {}
 
     // --- Timed work, tied to this component: dropped when its object is destroyed or deactivated ----
     /// Runs `seq` at once up to its first wait, then on in the sequence phase of later frames.

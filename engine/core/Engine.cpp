@@ -100,6 +100,9 @@ void Engine::RunStarts() {
         }
         startBatch_.clear();
     }
+    // The queue keeps the larger of the two buffers (a scene load's, as big as the scene), so a
+    // busy frame in play (a death spawning its wreck, burst and fade) queues without growing it.
+    if (startQueue_.empty() && startQueue_.capacity() < startBatch_.capacity()) startQueue_.swap(startBatch_);
 }
 
 void Engine::RunHook(HookList& hooks) {
@@ -296,13 +299,47 @@ size_t Engine::keptCopies(const Template& tmpl) const {
 }
 
 void Engine::Warm(const Template& tmpl, size_t copies, const std::function<void(const Object&)>& look) {
-    for (size_t have = keptCopies(tmpl); have < std::min(copies, kMaxKeptCopies); ++have) {
+    // All copies of one call stay built until the last is, so their blocks are kept side by side
+    // (one after the other, each copy would reuse the blocks the one before left).
+    const size_t first = warmed_.size();
+    for (size_t have = WarmedCopies(tmpl); have < std::min(copies, kMaxKeptCopies); ++have) {
         Object* copy = Build(tmpl, nullptr, false);  // fresh: taking a kept copy would only move it
-        if (!copy) return;
+        if (!copy) break;
         if (look) look(*copy);
         objectCount_ -= CountTree(*copy);
-        Keep(*copy);
+        auto ready = [](auto& self, Object& o) -> void {
+            for (auto& c : o.components_) c->WarmStorage();
+            for (Object* child : o.children_) self(self, *child);
+        };
+        ready(ready, *copy);
+        warmed_.push_back(copy);
     }
+    if (warming_) return;
+    for (size_t i = first; i < warmed_.size(); ++i) Keep(*warmed_[i]);
+    warmed_.resize(first);
+}
+
+size_t Engine::WarmedCopies(const Template& tmpl) const {
+    size_t n = keptCopies(tmpl);
+    for (const Object* o : warmed_) n += o->template_ == &tmpl;
+    return n;
+}
+
+void Engine::WarmLoadedScene() {
+    if (!source_) return;
+    auto keepAll = [this] {
+        warming_ = false;
+        for (Object* o : warmed_) Keep(*o);
+        warmed_.clear();
+    };
+    warming_ = true;
+    try {
+        source_->WarmPools(*this);
+    } catch (...) {
+        keepAll();
+        throw;
+    }
+    keepAll();
 }
 
 void Engine::Keep(Object& root) {
@@ -354,6 +391,14 @@ Object* Engine::Spawn(const Template& tmpl, const Vec3& position, const Quat& ro
 Object* Engine::Spawn(const Template& tmpl, Object* parent) {
     Object* o = Build(tmpl, parent);
     if (o) Activate(*o);
+    return o;
+}
+
+Object* Engine::SpawnAt(const Template& tmpl, const Vec3& position) {
+    Object* o = Build(tmpl, nullptr);
+    if (!o) return nullptr;
+    o->transform().SetPosition(position);
+    Activate(*o);
     return o;
 }
 
@@ -609,7 +654,7 @@ void Engine::ReplaceScene(std::vector<Object*> newRoots, const std::string& name
     }
     MarkOrderDirty();
     PropagateAll(newRoots, true);
-    if (source_) source_->WarmPools(*this);
+    WarmLoadedScene();
     for (auto& m : modules_) m.second->OnSceneLoaded(*this);
 }
 

@@ -105,6 +105,9 @@ public:
     Object* Spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
     /// A copy at the template's own pose (relative to `parent` when given); nullptr as above.
     Object* Spawn(const Template& tmpl, Object* parent = nullptr);
+    /// A copy at a world position with the template's own rotation, placed before its Awakes run;
+    /// nullptr as above.
+    Object* SpawnAt(const Template& tmpl, const Vec3& position);
     /// A copy made live with its root inactive: no hook of it runs until SetActive(true), which then
     /// gives it Awake, OnEnable and Start as a fresh spawn at that moment. For screens shown later
     /// whose building should not fall in the frame that shows them. nullptr as above.
@@ -181,6 +184,9 @@ public:
     /// copy's. They never go live (no hook runs, nothing is findable); the next spawns then reuse it
     /// as later ones do. `look`, when given, sees each copy built here before it goes (to find what
     /// that copy may spawn in turn). For scene loads; a copy that cannot be built is logged and skipped.
+    /// Each copy's components ready what they would take from the kept blocks (WarmStorage). Inside a
+    /// scene load the copies of every template warmed stay built until all are, so the blocks kept
+    /// add up to every warmed copy at once (effects of different kinds overlap in play).
     void Warm(const Template& tmpl, size_t copies, const std::function<void(const Object&)>& look = {});
     /// How many destroyed copies of one template keep their storage at most.
     static constexpr size_t kMaxKeptCopies = 8;
@@ -209,6 +215,8 @@ private:
     };
     Pool* PoolOf(const Template& tmpl);
     void Keep(Object& root);  // frees a destroyed copy, keeping its containers for the next copy
+    void WarmLoadedScene();   // the source's warming, with its copies kept together at the end
+    size_t WarmedCopies(const Template& tmpl) const;  // kept, or built and waiting to be kept
     void KeepTree(Object& o, KeptCopy& into);
     void RunStarts();
     void RunHook(HookList& hooks);
@@ -268,6 +276,8 @@ private:
     uint64_t structureVersion_ = 0;
     std::vector<Pool> pools_;
     KeptCopy* building_ = nullptr;  // what NewObject takes from while Build runs
+    bool warming_ = false;          // a load's warming is under way: warmed copies wait in warmed_
+    std::vector<Object*> warmed_;   // built by Warm, kept when the load's warming ends
     bool shuttingDown_ = false;
 };
 

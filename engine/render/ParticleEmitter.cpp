@@ -42,6 +42,8 @@ void ParticleEmitter::Awake() {
     particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
 }
 
+void ParticleEmitter::WarmStorage() { particles_.reserve(static_cast<size_t>(std::max(0, maxParticles))); }
+
 void ParticleEmitter::OnEnable() {
     Renderer::OnEnable();
     if (playOnAwake) Play();

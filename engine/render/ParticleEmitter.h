@@ -85,6 +85,8 @@ public:
     /// Describes the data fields above, Play/Stop/Clear and the renderer fields.
     static void Describe(Schema<ParticleEmitter>& s);
     void Awake() override;
+    /// The particle buffer Awake reserves, made on a warmed copy so its block is kept for live ones.
+    void WarmStorage() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -74,6 +74,23 @@ void Canvas::Collect(Object& o, int parent) {
     }
 }
 
+void Canvas::WarmStorage() {
+    // What Collect gathers once the copy is live: its active objects (a copy never live is not
+    // active in the hierarchy yet, so each object's own flag stands for it) and their graphics.
+    size_t entries = 0, graphics = 0;
+    auto count = [&](auto& self, const Object& o) -> void {
+        for (const Object* child : o.children()) {
+            if (!child->activeSelf() || child->Get<Canvas>()) continue;
+            ++entries;
+            for (const auto& c : child->components()) graphics += ComponentCast<Graphic>(c.get()) != nullptr;
+            self(self, *child);
+        }
+    };
+    count(count, object());
+    entries_.reserve(entries);
+    graphics_.reserve(graphics);
+}
+
 bool Canvas::Changed(int width, int height) const {
     if (!laidOut_ || width != width_ || height != height_ || referenceResolution != laidReference_ || screenMatchMode != laidMode_ ||
         matchWidthOrHeight != laidMatch_)

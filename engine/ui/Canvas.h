@@ -44,6 +44,9 @@ public:
     static void Describe(Schema<Canvas>& s);
     void OnEnable() override;
     void OnDisable() override;
+    /// Room in the layout lists for what the copy will show, so a canvas spawned in play (a fade)
+    /// lays out in kept blocks.
+    void WarmStorage() override;
 
     /// Screen pixels per canvas unit for a screen of w x h pixels: the width and height ratios to the
     /// reference blended by `match` in log space (0 width, 1 height).
@@ -99,8 +102,9 @@ private:
     Vec2 size_{1280, 720};
     int width_ = 0, height_ = 0;
     // The layout cache: valid while the world's structure version and every input above are unchanged.
-    std::vector<Entry> entries_;
-    std::vector<Graphic*> graphics_;
+    // Canvases come and go with screens and fades: the lists reuse kept blocks.
+    std::vector<Entry, Recycled<Entry>> entries_;
+    std::vector<Graphic*, Recycled<Graphic*>> graphics_;
     uint64_t structureVersion_ = ~uint64_t(0);
     Vec2 laidReference_{0, 0};
     ScreenMatchMode laidMode_ = ScreenMatchMode::Expand;

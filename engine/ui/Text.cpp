@@ -21,6 +21,7 @@ void Text::Describe(Schema<Text>& s) {
     s.Field("wrap", &Text::wrap);
     s.Field("lineSpacing", &Text::lineSpacing);
     s.Field("showsLater", &Text::showsLater);
+    s.Field("popsIn", &Text::popsIn);
     DescribeGraphic(s);
 }
 
@@ -101,6 +102,7 @@ void Text::Prepare(RenderContext& ctx) {
     const bool notices = !showsLater.empty();
     if (!notices && canvas && !canvas->readyPopInSizes) return;  // glyphs at rest only: it shows rarely
     ready(rest, static_cast<uint8_t>(scaled | tint));
+    if (!popsIn) return;  // drawn at its one size only (a score counting up)
     // Whether a glyph's rectangle is scaled is decided glyph by glyph after rounding, so a size drawn
     // scaled can still blit some glyphs one to one, and the other way round: a notice readies both.
     const uint8_t ways[] = {0, DrawCommand::kScaled};

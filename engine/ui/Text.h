@@ -4,8 +4,8 @@
 // around that point. Glyphs come from cached atlases, so changing the text every frame is cheap.
 //
 // Data: text (""), font ("DejaVuSans"; any DejaVu face such as "DejaVuSans-Bold"), fontSize (32),
-// worldSize (1), alignment ("MiddleCenter"), wrap (false), lineSpacing (1), showsLater (""), plus color
-// and raycastTarget (false: labels let touches through to what is under them).
+// worldSize (1), alignment ("MiddleCenter"), wrap (false), lineSpacing (1), showsLater (""), popsIn
+// (true), plus color and raycastTarget (false: labels let touches through to what is under them).
 
 #include <string>
 
@@ -35,6 +35,9 @@ public:
     /// What game code may put in `text` later (notices, hints): its glyphs are readied with the
     /// scene as for a label hidden at load, at rest and at the sizes a pop-in passes through.
     std::string showsLater;
+    /// False for a label only ever drawn at its size at rest (a score, a record line): what it shows
+    /// later, or hidden at load, is readied at that size alone, not at the steps of a pop-in.
+    bool popsIn = true;
 
     /// Labels let touches through by default.
     Text() { raycastTarget = false; }

@@ -13,6 +13,7 @@
 #include "game/objects/ObjectSpawn.h"
 #include "game/player/FaceDisplayer.h"
 #include "game/player/PogoController.h"
+#include "game/player/PogoSpawner.h"
 
 namespace game {
 namespace {
@@ -42,6 +43,22 @@ void Portal::Describe(engine::Schema<Portal>& s) {
 void Portal::Awake() {
     if (!Get<engine::Collider2D>()) engine::Log::Error("{}: Portal needs a trigger collider on its object", object().Path());
     if (!otherPortal) engine::Log::Error("{}: Portal.otherPortal is not set", object().Path());
+    nextUnlock_ = PortalsLocked(false, kCoolDown);
+}
+
+void Portal::Start() {
+    // Room in the lists for the rider's parts, so its first journey here does not grow them mid-ride
+    // (the lookups also settle the type table's answers for the rider's components).
+    const PogoSpawner* spawner = PogoSpawner::Instance.Get();
+    if (Object* rider = spawner ? spawner->SelectedPogoInstance.Get() : nullptr) {
+        rider->GetAllInChildren(colliders_, true);
+        rider->GetAllInChildren(renderers_, true);
+        rider->GetAllInChildren(lights_, true);
+        rider->GetInChildren<FaceDisplayer>(true);
+        colliders_.clear();
+        renderers_.clear();
+        lights_.clear();
+    }
 }
 
 void Portal::SetLocked(bool value) {
@@ -90,7 +107,8 @@ void Portal::FixedUpdate() {
     traveller->transform().SetRotation(engine::Quat(1, 0, 0, 0));
     partner->PlayHitParticles();
     ObjectVisible(true);
-    StartSequence(PortalsLocked(false, kCoolDown));
+    if (!nextUnlock_.Valid()) nextUnlock_ = PortalsLocked(false, kCoolDown);
+    StartSequence(std::move(nextUnlock_));
     body->AddForce(partner->exitVelocity, Rigidbody2D::ForceMode::Force);
     DestroyParticles();
 }

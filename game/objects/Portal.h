@@ -63,6 +63,7 @@ public:
     bool isLerping() const { return _isLerping; }
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider2D& other) override;
 
@@ -78,6 +79,8 @@ private:
     std::vector<engine::Collider2D*> colliders_;
     std::vector<engine::Renderer*> renderers_;
     std::vector<engine::Light*> lights_;
+    // The unlock after the next arrival, made with the portal so an arrival finds its frame made.
+    engine::Sequence nextUnlock_;
 };
 
 }  // namespace game

@@ -18,13 +18,18 @@ void TempBlock::Describe(engine::Schema<TempBlock>& s) {
 void TempBlock::Awake() {
     animator = Get<engine::Animator>();
     if (!animator) engine::Log::Error("{}: TempBlock needs an Animator on its object", object().Path());
+    nextReturn_ = WaitAndUnhit(respawnSeconds);
+    nextReturnSeconds_ = respawnSeconds;
 }
 
 void TempBlock::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.otherRoot || !collision.otherRoot->Get<engine::Rigidbody2D>()) return;
     if (animator) animator->Play("Hit");
     SpawnWithOwnRotation(engine(), particlesPrefab, transform().position());
-    StartSequence(WaitAndUnhit(respawnSeconds));
+    // The one made ahead waits as long as asked now, or is made anew (a second touch before the
+    // return, or the wait changed since).
+    if (!nextReturn_.Valid() || nextReturnSeconds_ != respawnSeconds) nextReturn_ = WaitAndUnhit(respawnSeconds);
+    StartSequence(std::move(nextReturn_));
 }
 
 engine::Sequence TempBlock::WaitAndUnhit(float time) {

@@ -33,6 +33,12 @@ public:
 
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    // The next return, made (not started) with the block, so a touch in play finds its sequence's
+    // frame made: blocks are touched one after another, each return's frame is left for the next.
+    engine::Sequence nextReturn_;
+    float nextReturnSeconds_ = 0;
 };
 
 }  // namespace game

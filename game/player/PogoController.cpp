@@ -35,14 +35,6 @@ constexpr float kWreckKick = 1.2f;        // upward impulse on every wreck piece
 constexpr float kRespawnDelay = 2.5f;
 constexpr float kEndlessCameraHold = 5;   // the camera watches the wreck this long after an endless death
 
-// A copy at `position` that keeps the template's own rotation.
-Object& SpawnAt(engine::Engine& e, const engine::Template& t, const Vec3& position) {
-    Object& o = t.Build(e, nullptr);
-    o.transform().SetPosition(position);
-    e.Activate(o);
-    return o;
-}
-
 // Turns an effect's forward axis (0, 0, 1) onto a contact normal.
 Quat FacingNormal(Vec2 normal) {
     if (normal.x * normal.x + normal.y * normal.y < 1e-12f) return Quat(1, 0, 0, 0);
@@ -249,7 +241,7 @@ void PogoController::Die() {
     if (isDead) return;
     isDead = true;
     if (CameraController* cam = CameraController::Instance.Get()) cam->RiderDied();
-    if (deathParticlesPrefab) SpawnAt(engine(), *deathParticlesPrefab, transform().position());
+    if (deathParticlesPrefab) engine().SpawnAt(*deathParticlesPrefab, transform().position());
     SetChildrenVisible(false);
     StartSequence(Respawn());
 }

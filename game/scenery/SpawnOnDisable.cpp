@@ -10,11 +10,9 @@ void SpawnOnDisable::Describe(engine::Schema<SpawnOnDisable>& s) { s.Field("pref
 void SpawnOnDisable::OnDisable() {
     // A copy made while the scene is being left would leak into the next one.
     if (!prefabToSpawn || engine().unloadingScene()) return;
-    // Built first and placed before it wakes, so the copy keeps its template's rotation and its own
-    // Awake (a random offset, say) starts from the final position.
-    engine::Object& copy = prefabToSpawn->Build(engine(), nullptr);
-    copy.transform().SetPosition(transform().position());
-    engine().Activate(copy);
+    // Placed before it wakes, so the copy keeps its template's rotation and its own Awake (a random
+    // offset, say) starts from the final position.
+    engine().SpawnAt(*prefabToSpawn, transform().position());
 }
 
 }  // namespace game

@@ -243,6 +243,27 @@ TEST_F(TextPicture, TextsNamedAsShownLaterDrawWithoutRasterising) {
     }
 }
 
+// A label drawn at its size at rest only (a score starting empty, counting up) has what it names
+// readied at that size alone: its digits draw without rasterising, and none of a pop-in's steps is
+// made for it (drawn scaled, it rasterises).
+TEST_F(TextPicture, ALabelThatNeverPopsInReadiesWhatItNamesAtRestOnly) {
+    AddCamera();
+    Text& score = Label("", TextAlignment::MiddleCenter);
+    score.showsLater = "0123456789";
+    score.popsIn = false;
+    render.SetPrepareOnLoad(true);
+    render.OnSceneLoaded(engine);
+    score.text = "4072";
+    int before = render.fonts().rasterised();
+    Draw();
+    EXPECT_EQ(render.fonts().rasterised(), before) << "its digits were readied at rest";
+    score.text = "5861";
+    score.transform().SetLocalScale({0.6f, 0.6f, 1});
+    before = render.fonts().rasterised();
+    Draw();
+    EXPECT_GT(render.fonts().rasterised(), before) << "no step of a pop-in was readied";
+}
+
 TEST(UiData, CanvasBuiltFromSceneDataWiresItsBindings) {
     struct Actions : public Component {
         int restarts = 0;
