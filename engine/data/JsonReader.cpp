@@ -11,11 +11,14 @@
 
 namespace engine {
 
-std::string JsonPlace(std::string_view text, size_t at, const std::string& source) {
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < at && i < text.size(); ++i)
-        if (text[i] == '\n') ++line, lineStart = i + 1;
-    return source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+JsonError::JsonError(const std::string& source, size_t line_, size_t column_, std::string reason_)
+    : DataError(source + ":" + std::to_string(line_) + ":" + std::to_string(column_) + ": " + reason_),
+      line(line_), column(column_), reason(std::move(reason_)) {}
+
+std::string JsonError::InText() const {
+    constexpr std::string_view kSyntax = "invalid JSON: ";
+    const std::string_view r = std::string_view(reason).substr(reason.rfind(kSyntax, 0) == 0 ? kSyntax.size() : 0);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(r);
 }
 
 double JsonValue::Double() const {
@@ -51,8 +54,11 @@ private:
     };
 
     [[noreturn]] void Fail(const char* at, const std::string& what) const {
-        throw DataError(JsonPlace(std::string_view(base_, static_cast<size_t>(end_ - base_)), static_cast<size_t>(at - base_), source_) +
-                        ": " + what);
+        size_t line = 1;
+        const char* lineStart = base_;
+        for (const char* c = base_; c < at && c < end_; ++c)
+            if (*c == '\n') ++line, lineStart = c + 1;
+        throw JsonError(source_, line, static_cast<size_t>(at - lineStart) + 1, what);
     }
     [[noreturn]] void Invalid(const char* at, const std::string& expected) const {
         Fail(at, "invalid JSON: " + expected + ", got " + Found(at));
@@ -528,7 +534,7 @@ void AppendString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void AppendValue(std::string& out, const JsonValue& v) {
+void AppendValue(std::string& out, const JsonValue& v, bool sortKeys) {
     switch (v.kind()) {
         case JsonValue::Kind::Null: out += "null"; break;
         case JsonValue::Kind::Bool: out += v.Bool() ? "true" : "false"; break;
@@ -540,20 +546,23 @@ void AppendValue(std::string& out, const JsonValue& v) {
             out += '[';
             for (size_t i = 0; i < v.size(); ++i) {
                 if (i) out += ',';
-                AppendValue(out, v[i]);  // the reader nests no deeper than kMaxJsonDepth
+                AppendValue(out, v[i], sortKeys);  // the reader nests no deeper than kMaxJsonDepth
             }
             out += ']';
             break;
         }
         case JsonValue::Kind::Object: {
+            std::vector<const JsonValue*> keys;  // each followed by its value
+            keys.reserve(v.size());
+            for (const JsonValue* k = v.members().first; k != v.members().last; k += 2) keys.push_back(k);
+            if (sortKeys)
+                std::sort(keys.begin(), keys.end(), [](const JsonValue* a, const JsonValue* b) { return a->String() < b->String(); });
             out += '{';
-            bool first = true;
-            for (const auto& [key, value] : v.members()) {
-                if (!first) out += ',';
-                first = false;
-                AppendString(out, key);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (i) out += ',';
+                AppendString(out, keys[i]->String());
                 out += ':';
-                AppendValue(out, value);
+                AppendValue(out, keys[i][1], sortKeys);
             }
             out += '}';
             break;
@@ -563,9 +572,9 @@ void AppendValue(std::string& out, const JsonValue& v) {
 
 }  // namespace
 
-std::string JsonValue::Dump() const {
+std::string JsonValue::Dump(bool sortKeys) const {
     std::string out;
-    AppendValue(out, *this);
+    AppendValue(out, *this, sortKeys);
     return out;
 }
 

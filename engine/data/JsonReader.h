@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data/DataError.h"
+
 namespace engine {
 
 /// How deep lists and objects may nest in a data file (the shipped files stay under 25).
@@ -81,8 +83,9 @@ public:
 
     /// Byte offset of the value's first character in its document's text.
     size_t offset() const { return at_; }
-    /// Compact JSON text of the value, as nlohmann's dump() writes it (floats shortest, "1e+20").
-    std::string Dump() const;
+    /// Compact JSON text of the value, as nlohmann's dump() writes it (floats shortest, "1e+20");
+    /// `sortKeys` writes objects' members in key order, as a std::map-based document holds them.
+    std::string Dump(bool sortKeys = false) const;
 
 private:
     friend class JsonDocument;
@@ -102,9 +105,19 @@ private:
     };
 };
 
+/// What the reader refuses; what() is "source:line:column: reason".
+class JsonError : public DataError {
+public:
+    JsonError(const std::string& source, size_t line, size_t column, std::string reason);
+    /// "line 3, column 15: expected a value, got '}'": the place and the reason without the source.
+    std::string InText() const;
+    size_t line, column;
+    std::string reason;  // "invalid JSON: expected ...", "the key "a" appears twice ..."
+};
+
 class JsonDocument {
 public:
-    /// Parses `text`, a whole document; `source` names it in messages. Throws DataError
+    /// Parses `text`, a whole document; `source` names it in messages. Throws JsonError
     /// ("source:line:column: invalid JSON: expected ..." and the like).
     static JsonDocument Parse(std::string_view text, const std::string& source);
 
@@ -119,7 +132,5 @@ private:
     std::vector<JsonValue> values_;    // each list's or object's kids side by side; the root last
 };
 
-/// "source:line:column" of byte `at` in `text`.
-std::string JsonPlace(std::string_view text, size_t at, const std::string& source);
 
 }  // namespace engine

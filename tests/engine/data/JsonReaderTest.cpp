@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/DataError.h"
+#include "engine/data/DataPlace.h"
 #include "engine/data/JsonReader.h"
 
 namespace {
@@ -178,3 +179,29 @@ TEST(JsonReader, NoInputBreaksIt) {
 }
 
 }  // namespace
+
+// Readers that used key-sorted documents keep their messages: of several unknown keys the first in key
+// order is named, and values print with sorted keys.
+TEST(JsonReader, CheckKeysNamesWhatASortedDocumentWould) {
+    const std::string source = "a.json";
+    const engine::DataPlace place{source, "state \"Idle\""};
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": 1, "zeta": 2, "beta": 3})", R"(a.json: state "Idle": unknown key "beta" (allowed: name, loop))"},
+        {R"([{"b": 1, "a": [2]}])", R"(a.json: state "Idle": expected an object, got [{"a":[2],"b":1}])"},
+        {R"({"loop": true, "name": "x"})", "(no error)"},
+    };
+    for (const Case& c : cases) {
+        const JsonDocument doc = JsonDocument::Parse(c.text, source);
+        std::string message = "(no error)";
+        try {
+            engine::CheckKeys(doc.root(), {"name", "loop"}, place);
+        } catch (const DataError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message) << c.text;
+    }
+}
