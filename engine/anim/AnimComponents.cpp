@@ -1,10 +1,8 @@
 #include "engine/anim/AnimComponents.h"
 
-#include <algorithm>
-#include <fstream>
-
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -17,11 +15,8 @@ void AddAnimationAssets(AssetLibrary& assets, const ComponentRegistry& registry,
             // Names are file stems; a path separator would reach outside the folder.
             if (name.empty() || name.find_first_of("/\\") != std::string::npos) return nullptr;
             const std::string path = folder + name + ".json";
-            std::ifstream in(path, std::ios::binary | std::ios::ate);
-            if (!in) return nullptr;
-            std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-            in.seekg(0);
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            std::string text;
+            if (!ReadWholeFile(path, text)) return nullptr;
             return std::make_shared<const AnimatorController>(AnimatorController::Parse(text, name, path, registry));
         });
     // Parsed when a scene that can spawn their users loads, not at a copy's first spawn mid-ride.

@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <fstream>
-
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -71,13 +68,10 @@ nlohmann::json ToNlohmann(const JsonValue& v) {
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, const std::string& dataDir) {
     auto sounds = std::make_shared<SoundLibrary>();
     const std::string path = dataDir + "/assets/sounds.json";
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
         Log::Warning("audio: no {}; no sounds are available", path);
     } else {
-        std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-        in.seekg(0);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
         nlohmann::json doc;
         try {
             doc = ToNlohmann(JsonDocument::Parse(text, path).root());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "engine/data/PlanCompiler.h"
@@ -18,12 +17,8 @@ namespace {
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw DataError(path + ": cannot be read");
-    const std::streamoff size = in.tellg();
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw DataError(path + ": cannot be read");
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw DataError(path + ": cannot be read");
     return text;
 }
 

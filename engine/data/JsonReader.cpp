@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <unordered_set>
 
@@ -34,6 +35,14 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
     for (const JsonValue* k = members().first, *last = members().last; k != last; k += 2)
         if (k->String() == key) return k + 1;
     return nullptr;
+}
+
+std::vector<const JsonValue*> JsonValue::SortedKeys() const {
+    std::vector<const JsonValue*> keys;
+    keys.reserve(size());
+    for (const JsonValue* k = members().first; k != members().last; k += 2) keys.push_back(k);
+    std::sort(keys.begin(), keys.end(), [](const JsonValue* a, const JsonValue* b) { return a->String() < b->String(); });
+    return keys;
 }
 
 // --- Parsing ----------------------------------------------------------------------------------------
@@ -437,6 +446,14 @@ void JsonDocument::EraseFromRoot(std::string_view key) {
     --root.size_;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    out.assign(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(out.size())));
+}
+
 // --- Text ------------------------------------------------------------------------------------------
 
 namespace {
@@ -553,10 +570,12 @@ void AppendValue(std::string& out, const JsonValue& v, bool sortKeys) {
         }
         case JsonValue::Kind::Object: {
             std::vector<const JsonValue*> keys;  // each followed by its value
-            keys.reserve(v.size());
-            for (const JsonValue* k = v.members().first; k != v.members().last; k += 2) keys.push_back(k);
-            if (sortKeys)
-                std::sort(keys.begin(), keys.end(), [](const JsonValue* a, const JsonValue* b) { return a->String() < b->String(); });
+            if (sortKeys) {
+                keys = v.SortedKeys();
+            } else {
+                keys.reserve(v.size());
+                for (const JsonValue* k = v.members().first; k != v.members().last; k += 2) keys.push_back(k);
+            }
             out += '{';
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (i) out += ',';

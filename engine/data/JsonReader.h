@@ -78,6 +78,9 @@ public:
         const JsonValue* first = kind_ == Kind::Object ? kids_ : nullptr;
         return {first, first ? first + 2 * size_ : nullptr};
     }
+    /// An object's keys in key order, each followed by its value (k[1]): for readers whose messages
+    /// name the first of several faults as a key-sorted document meets them.
+    std::vector<const JsonValue*> SortedKeys() const;
     /// The member's value, or nullptr (also when this is not an object).
     const JsonValue* Find(std::string_view key) const;
 
@@ -132,5 +135,8 @@ private:
     std::vector<JsonValue> values_;    // each list's or object's kids side by side; the root last
 };
 
+
+/// The whole file as it is on disk; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& out);
 
 }  // namespace engine
