@@ -99,16 +99,33 @@ DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, A
     const std::string templatesDir = Join(dataDir_, "templates");
     std::error_code ec;
     if (fs::is_directory(templatesDir, ec)) {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(templatesDir, ec))
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+        // Names below the folder, '/' between folders. Taken off the paths as strings: fs::path
+        // compares, extensions and lexically_relative made most of this loop's cost.
+        const std::string prefix = templatesDir + "/";
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(templatesDir, ec)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string& path = entry.path().native();
+            std::string rel = path.compare(0, prefix.size(), prefix) == 0
+                                  ? path.substr(prefix.size())
+                                  : entry.path().lexically_relative(templatesDir).generic_string();
+            const size_t slash = rel.rfind('/');
+            const size_t nameSize = rel.size() - (slash == std::string::npos ? 0 : slash + 1);
+            if (nameSize > 5 && rel.ends_with(".json")) files.push_back(std::move(rel));  // not ".json" alone: no stem
+        }
+        // In path order, folder by folder (a '/' sorts before any character of a name), as fs::path
+        // compares: which of two same-named files comes first decides which one a message blames.
+        std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return (x == '/' ? 0 : static_cast<unsigned char>(x) + 1) < (y == '/' ? 0 : static_cast<unsigned char>(y) + 1);
+            });
+        });
         std::map<std::string, std::string> firstFile;
-        for (const fs::path& file : files) {
-            const std::string name = file.stem().string();
-            // Lexically: the files come from iterating that folder, and fs::relative would resolve symlinks
-            // along both paths, a dozen system calls per template.
-            const std::string shown = Join(templatesDir, file.lexically_relative(templatesDir).generic_string());
+        for (const std::string& file : files) {
+            const size_t slash = file.rfind('/');
+            const size_t from = slash == std::string::npos ? 0 : slash + 1;
+            const std::string name = file.substr(from, file.size() - from - 5);
+            const std::string shown = Join(templatesDir, file);
             auto [first, fresh] = firstFile.try_emplace(name, shown);
             if (!fresh)
                 throw DataError(shown + ": a template named " + Quoted(name) + " already comes from " + first->second +

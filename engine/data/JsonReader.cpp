@@ -1,6 +1,7 @@
 #include "engine/data/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -47,6 +48,61 @@ std::vector<const JsonValue*> JsonValue::SortedKeys() const {
 
 // --- Parsing ----------------------------------------------------------------------------------------
 
+namespace {
+
+// What a byte may be, looked up once per byte in the loops that cover most of a document.
+constexpr uint8_t kSpace = 1, kPlain = 2;  // plain: stands for itself in a string
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[c] = c == '"' || c == '\\' ? 0 : kPlain;
+    t[' '] = kSpace | kPlain;
+    t['\n'] = t['\r'] = t['\t'] = kSpace;
+    return t;
+}();
+
+// Most numbers in data have few digits and a small exponent: then the digits as a whole number and
+// one exact power of ten give the correctly rounded double in one operation. False for the others.
+bool FastDouble(const char* p, const char* end, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int significant = 0, exponent = 0;
+    bool point = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (digits == 0 && *p == '0') {
+            if (point) --exponent;
+            continue;
+        }
+        if (++significant > 19) return false;
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        if (point) --exponent;
+    }
+    if (p < end) {
+        ++p;
+        const bool minus = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        int e = 0;
+        for (; p < end; ++p) {
+            if (e > 1000) return false;
+            e = e * 10 + (*p - '0');
+        }
+        exponent += minus ? -e : e;
+    }
+    if (digits > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return digits == 0 ? (out = negative ? -0.0 : 0.0, true) : false;
+    double d = static_cast<double>(digits);
+    d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+    out = negative ? -d : d;
+    return true;
+}
+
+}  // namespace
+
 class JsonParser {
 public:
     JsonParser(JsonDocument& doc, size_t size, const std::string& source)
@@ -82,7 +138,7 @@ private:
     uint32_t Offset(const char* at) const { return static_cast<uint32_t>(at - base_); }
 
     void SkipSpace() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ < end_ && (kByteClass[static_cast<unsigned char>(*p_)] & kSpace)) ++p_;
     }
     void Open(bool object);
     void Close();
@@ -316,6 +372,7 @@ void JsonParser::String(JsonValue& out) {
     const char* p = start;
     // Most strings hold no escape: they stay where they are in the text.
     for (;;) {
+        while (p < end_ && (kByteClass[static_cast<unsigned char>(*p)] & kPlain)) ++p;
         if (p >= end_) Fail(out.at_ + base_, "invalid JSON: expected '\"' to close the string, got the end of the text");
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"') {
@@ -391,6 +448,7 @@ void JsonParser::Number(JsonValue& out) {
         }
     }
     out.kind_ = JsonValue::Kind::Float;
+    if (FastDouble(start, p, out.d_)) return;
     double d = 0;
     const auto r = FromChars(start, p, d);
     if (r.ec == std::errc() && r.ptr == p && std::isfinite(d)) {

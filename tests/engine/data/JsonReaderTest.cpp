@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,32 @@ TEST(JsonReader, NestsToTheLimitAndNoFurther) {
     EXPECT_EQ(ErrorOf(std::string(200000, '[')), deep);
     const std::string deepObjects = ErrorOf(nested(100000, "{\"a\":", "}"));
     EXPECT_NE(deepObjects.find("nest more than"), std::string::npos) << deepObjects;
+}
+
+// Numbers read to the same double as the standard library's correctly rounded conversion, whichever
+// way the reader takes (few digits and a small exponent, or not).
+TEST(JsonReader, NumbersReadAsTheCorrectlyRoundedDouble) {
+    std::mt19937 rng(7);
+    std::string list = "[";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = rng() % 3 == 0 ? "-" : "";
+        const int whole = static_cast<int>(rng() % 12), frac = static_cast<int>(rng() % 12);
+        t += std::to_string(rng() % 10);
+        for (int d = 0; d < whole && t.back() != '0'; ++d) t += static_cast<char>('0' + rng() % 10);
+        t += '.';
+        for (int d = 0; d <= frac; ++d) t += static_cast<char>('0' + rng() % 10);
+        if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 60) - 30);
+        texts.push_back(t);
+        list += (i ? "," : "") + t;
+    }
+    const JsonDocument doc = JsonDocument::Parse(list + "]", "t.json");
+    ASSERT_EQ(doc.root().size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        double expected = 0;
+        std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), expected);
+        ASSERT_EQ(doc.root()[i].Double(), expected) << texts[i];
+    }
 }
 
 // Every byte of a small document in turn replaced by each of a few troublesome bytes, and every cut:
