@@ -418,8 +418,11 @@ void JsonParser::Number(JsonValue& out) {
     const bool negative = *p == '-';
     if (negative) ++p;
     if (!digit(p)) Invalid(p, "expected a digit");
+    uint64_t value = 0;  // the whole part, exact up to 19 digits
+    const char* digits = p;
     if (*p == '0') ++p;
-    else while (digit(p)) ++p;
+    else while (digit(p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    const bool exact = p - digits <= 19;
     bool whole = true;
     if (p < end_ && *p == '.') {
         whole = false;
@@ -436,6 +439,16 @@ void JsonParser::Number(JsonValue& out) {
     }
     p_ = p;
     // Whole numbers stay whole while they fit, as JSON readers keep them.
+    if (whole && exact && !negative) {
+        out.kind_ = JsonValue::Kind::Unsigned;
+        out.u_ = value;
+        return;
+    }
+    if (whole && exact && value <= uint64_t{1} << 63) {
+        out.kind_ = JsonValue::Kind::Integer;
+        out.i_ = static_cast<int64_t>(0 - value);  // -2^63 included
+        return;
+    }
     if (whole && !negative) {
         if (auto r = std::from_chars(start, p, out.u_); r.ec == std::errc() && r.ptr == p) {
             out.kind_ = JsonValue::Kind::Unsigned;
