@@ -6,7 +6,7 @@
 // "file:line:column".
 //
 //     const JsonDocument doc = JsonDocument::Parse(text, "data/scenes/Level1.json");
-//     for (const auto& [key, value] : doc.root().Members())
+//     for (const auto& [key, value] : doc.root().members())
 //         if (key == "objects" && value.IsArray()) ...
 
 #include <cstddef>
