@@ -1,10 +1,8 @@
 #include "engine/anim/AnimComponents.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -17,12 +15,9 @@ void AddAnimationAssets(AssetLibrary& assets, const ComponentRegistry& registry,
             // Names are file stems; a path separator would reach outside the folder.
             if (name.empty() || name.find_first_of("/\\") != std::string::npos) return nullptr;
             const std::string path = folder + name + ".json";
-            std::ifstream in(path);
-            if (!in) return nullptr;
-            std::stringstream text;
-            text << in.rdbuf();
-            return std::make_shared<const AnimatorController>(
-                AnimatorController::Parse(text.str(), name, path, registry));
+            std::string text;
+            if (!ReadWholeFile(path, text)) return nullptr;
+            return std::make_shared<const AnimatorController>(AnimatorController::Parse(text, name, path, registry));
         });
     // Parsed when a scene that can spawn their users loads, not at a copy's first spawn mid-ride.
     assets.PrepareOnLoad<AnimatorController>();

@@ -1,17 +1,17 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "engine/data/DataError.h"
 #include "engine/data/DataPlace.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
-using nlohmann::json;
 
 void AnimationTrack::Sample(float seconds, float* out) const {
     const size_t n = times.size();
@@ -40,14 +40,21 @@ namespace {
 
 using Where = DataPlace;
 
-float Number(const json& v, const Where& w, const char* what) {
-    if (!v.is_number()) w.Fail(fmt::format("{} must be a number, got {}", what, v.dump()));
-    return v.get<float>();
+// The member `key`, which the caller has found to be there (null when it is not).
+const JsonValue& Get(const JsonValue& j, const char* key) {
+    static const JsonValue null;
+    const JsonValue* v = j.Find(key);
+    return v ? *v : null;
 }
 
-std::string String(const json& v, const Where& w, const char* what) {
-    if (!v.is_string()) w.Fail(fmt::format("{} must be a string, got {}", what, v.dump()));
-    return v.get<std::string>();
+float Number(const JsonValue& v, const Where& w, const char* what) {
+    if (!v.IsNumber()) w.Fail(fmt::format("{} must be a number, got {}", what, v.Dump(true)));
+    return static_cast<float>(v.Double());
+}
+
+std::string String(const JsonValue& v, const Where& w, const char* what) {
+    if (!v.IsString()) w.Fail(fmt::format("{} must be a string, got {}", what, v.Dump(true)));
+    return std::string(v.String());
 }
 
 const ComponentRegistry::Entry& FindComponent(const ComponentRegistry& registry, const std::string& type, const Where& w) {
@@ -92,40 +99,40 @@ const char* KindName(FieldKind k) {
 }
 
 // Reads one key's value into `out`, checking it against the track's kind and width.
-void ReadValue(const json& v, AnimationTrack& t, bool uniformScale, const Where& w, std::vector<float>& out) {
+void ReadValue(const JsonValue& v, AnimationTrack& t, bool uniformScale, const Where& w, std::vector<float>& out) {
     if (t.valueKind == FieldKind::Bool) {
-        if (!v.is_boolean()) w.Fail(fmt::format("values must be true or false, got {}", v.dump()));
-        out.push_back(v.get<bool>() ? 1.0f : 0.0f);
+        if (!v.IsBool()) w.Fail(fmt::format("values must be true or false, got {}", v.Dump(true)));
+        out.push_back(v.Bool() ? 1.0f : 0.0f);
         return;
     }
-    if (t.width == 1 && !(uniformScale && v.is_number())) {
-        if (t.valueKind == FieldKind::Int && !v.is_number_integer())
-            w.Fail(fmt::format("values must be whole numbers, got {}", v.dump()));
+    if (t.width == 1 && !(uniformScale && v.IsNumber())) {
+        if (t.valueKind == FieldKind::Int && !v.IsWhole())
+            w.Fail(fmt::format("values must be whole numbers, got {}", v.Dump(true)));
         out.push_back(Number(v, w, "the value"));
         return;
     }
-    if (uniformScale && v.is_number()) {  // "scale": 2 means (2, 2, 2)
-        for (int i = 0; i < t.width; ++i) out.push_back(v.get<float>());
+    if (uniformScale && v.IsNumber()) {  // "scale": 2 means (2, 2, 2)
+        for (int i = 0; i < t.width; ++i) out.push_back(static_cast<float>(v.Double()));
         return;
     }
-    if (!v.is_array() || v.size() != t.width)
-        w.Fail(fmt::format("values must be arrays of {} numbers like the first key, got {}", int(t.width), v.dump()));
-    for (const json& c : v) out.push_back(Number(c, w, "each part of a value"));
+    if (!v.IsArray() || v.size() != t.width)
+        w.Fail(fmt::format("values must be arrays of {} numbers like the first key, got {}", int(t.width), v.Dump(true)));
+    for (const JsonValue& c : v) out.push_back(Number(c, w, "each part of a value"));
 }
 
-AnimationTrack ParseTrack(const json& j, const ComponentRegistry& registry, Where w, size_t index) {
+AnimationTrack ParseTrack(const JsonValue& j, const ComponentRegistry& registry, Where w, size_t index) {
     const std::string base = w.at;
     w.at = base + fmt::format(" › track {}", index);
     CheckKeys(j, {"path", "property", "component", "field", "interpolation", "keys"}, w);
     AnimationTrack t;
-    t.path = j.contains("path") ? String(j["path"], w, "\"path\"") : std::string();
+    t.path = j.Find("path") ? String(Get(j, "path"), w, "\"path\"") : std::string();
     const std::string where = t.path.empty() ? "." : t.path;
     bool uniformScale = false;
     int suffix = -1;
-    if (j.contains("property")) {
-        if (j.contains("component") || j.contains("field"))
+    if (j.Find("property")) {
+        if (j.Find("component") || j.Find("field"))
             w.Fail("give either \"property\" or \"component\" and \"field\", not both");
-        std::string prop = String(j["property"], w, "\"property\"");
+        std::string prop = String(Get(j, "property"), w, "\"property\"");
         t.label = fmt::format("track {} ({} › {})", index, where, prop);
         w.at = base + " › " + t.label;
         const std::string base = prop.substr(0, prop.find('.'));
@@ -145,10 +152,10 @@ AnimationTrack ParseTrack(const json& j, const ComponentRegistry& registry, Wher
                                "\"component\" and \"field\")", prop));
         }
     } else {
-        if (!j.contains("component") || !j.contains("field"))
+        if (!j.Find("component") || !j.Find("field"))
             w.Fail("a track needs \"property\", or \"component\" and \"field\"");
-        const std::string type = String(j["component"], w, "\"component\"");
-        std::string fieldName = String(j["field"], w, "\"field\"");
+        const std::string type = String(Get(j, "component"), w, "\"component\"");
+        std::string fieldName = String(Get(j, "field"), w, "\"field\"");
         t.label = fmt::format("track {} ({} › {}.{})", index, where, type, fieldName);
         w.at = base + " › " + t.label;
         t.component = &FindComponent(registry, type, w);
@@ -184,8 +191,8 @@ AnimationTrack ParseTrack(const json& j, const ComponentRegistry& registry, Wher
     } else {
         t.width = static_cast<uint8_t>(full);
     }
-    if (j.contains("interpolation")) {
-        const std::string interp = String(j["interpolation"], w, "\"interpolation\"");
+    if (j.Find("interpolation")) {
+        const std::string interp = String(Get(j, "interpolation"), w, "\"interpolation\"");
         if (interp == "step") t.interpolation = Interpolation::Step;
         else if (interp == "linear") t.interpolation = Interpolation::Linear;
         else w.Fail(fmt::format("interpolation \"{}\" is neither \"linear\" nor \"step\"", interp));
@@ -194,26 +201,26 @@ AnimationTrack ParseTrack(const json& j, const ComponentRegistry& registry, Wher
     }
     if (t.valueKind == FieldKind::Bool) t.interpolation = Interpolation::Step;
 
-    if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
+    if (!j.Find("keys") || !Get(j, "keys").IsArray() || Get(j, "keys").empty())
         w.Fail("\"keys\" must be a non-empty array of [time, value] pairs");
-    const json& keys = j["keys"];
+    const JsonValue& keys = Get(j, "keys");
     if (suffix < 0 && full > 1) {  // arity from the first key
-        const json& first = keys[0].is_array() && keys[0].size() == 2 ? keys[0][1] : json();
-        if (first.is_array()) {
-            const size_t n = first.size();
+        const JsonValue* first = keys[0].IsArray() && keys[0].size() == 2 ? &keys[0][1] : nullptr;
+        if (first && first->IsArray()) {
+            const size_t n = first->size();
             const bool ok = (t.valueKind == FieldKind::Vec3 && (n == 2 || n == 3)) ||
                             (t.valueKind == FieldKind::Color && (n == 3 || n == 4)) ||
                             (t.valueKind == FieldKind::Vec2 && n == 2);
             if (!ok) w.Fail(fmt::format("a {} value needs {} numbers, got {}", KindName(t.valueKind),
                                         t.valueKind == FieldKind::Color ? "3 or 4" : t.valueKind == FieldKind::Vec3 ? "2 or 3" : "2",
-                                        first.dump()));
+                                        first->Dump(true)));
             t.width = static_cast<uint8_t>(n);
         }
     }
     for (size_t k = 0; k < keys.size(); ++k) {
-        const json& key = keys[k];
+        const JsonValue& key = keys[k];
         Where kw{w.source, w.at + fmt::format(" › key {}", k)};
-        if (!key.is_array() || key.size() != 2) kw.Fail(fmt::format("a key is [time, value], got {}", key.dump()));
+        if (!key.IsArray() || key.size() != 2) kw.Fail(fmt::format("a key is [time, value], got {}", key.Dump(true)));
         const float time = Number(key[0], kw, "the key time");
         if (time < 0) kw.Fail(fmt::format("time {} is before the state's start", time));
         if (!t.times.empty() && time < t.times.back())
@@ -224,16 +231,16 @@ AnimationTrack ParseTrack(const json& j, const ComponentRegistry& registry, Wher
     return t;
 }
 
-AnimationEvent ParseEvent(const json& j, const ComponentRegistry& registry, Where w, size_t index) {
+AnimationEvent ParseEvent(const JsonValue& j, const ComponentRegistry& registry, Where w, size_t index) {
     w.at += fmt::format(" › event {}", index);
     CheckKeys(j, {"time", "path", "component", "operation"}, w);
     AnimationEvent e;
-    if (!j.contains("time") || !j.contains("component") || !j.contains("operation"))
+    if (!j.Find("time") || !j.Find("component") || !j.Find("operation"))
         w.Fail("an event needs \"time\", \"component\" and \"operation\"");
-    e.time = Number(j["time"], w, "\"time\"");
-    e.path = j.contains("path") ? String(j["path"], w, "\"path\"") : std::string();
-    const std::string type = String(j["component"], w, "\"component\"");
-    const std::string op = String(j["operation"], w, "\"operation\"");
+    e.time = Number(Get(j, "time"), w, "\"time\"");
+    e.path = j.Find("path") ? String(Get(j, "path"), w, "\"path\"") : std::string();
+    const std::string type = String(Get(j, "component"), w, "\"component\"");
+    const std::string op = String(Get(j, "operation"), w, "\"operation\"");
     e.label = fmt::format("event {} ({} › {}.{})", index, e.path.empty() ? "." : e.path, type, op);
     w.at = w.at.substr(0, w.at.rfind(" › event ")) + " › " + e.label;
     if (e.time < 0) w.Fail(fmt::format("time {} is before the state's start", e.time));
@@ -247,39 +254,39 @@ AnimationEvent ParseEvent(const json& j, const ComponentRegistry& registry, Wher
     return e;
 }
 
-AnimationState ParseState(const json& j, const ComponentRegistry& registry, Where w, size_t index) {
-    if (!j.is_object() || !j.contains("name")) w.Fail(fmt::format("state {} needs a \"name\"", index));
+AnimationState ParseState(const JsonValue& j, const ComponentRegistry& registry, Where w, size_t index) {
+    if (!j.IsObject() || !j.Find("name")) w.Fail(fmt::format("state {} needs a \"name\"", index));
     AnimationState s;
-    s.name = String(j["name"], w, "the state's \"name\"");
+    s.name = String(Get(j, "name"), w, "the state's \"name\"");
     w.at += (w.at.empty() ? "" : " › ") + fmt::format("state \"{}\"", s.name);
     CheckKeys(j, {"name", "length", "loop", "speed", "next", "tracks", "events"}, w);
-    if (j.contains("loop")) {
-        if (!j["loop"].is_boolean()) w.Fail("\"loop\" must be true or false");
-        s.loop = j["loop"].get<bool>();
+    if (j.Find("loop")) {
+        if (!Get(j, "loop").IsBool()) w.Fail("\"loop\" must be true or false");
+        s.loop = Get(j, "loop").Bool();
     }
-    if (j.contains("speed")) {
-        s.speed = Number(j["speed"], w, "\"speed\"");
+    if (j.Find("speed")) {
+        s.speed = Number(Get(j, "speed"), w, "\"speed\"");
         if (s.speed < 0) w.Fail(fmt::format("speed {} is negative; states only play forwards", s.speed));
     }
     float last = 0;
-    if (j.contains("tracks")) {
-        if (!j["tracks"].is_array()) w.Fail("\"tracks\" must be an array");
-        for (size_t i = 0; i < j["tracks"].size(); ++i) {
-            s.tracks.push_back(ParseTrack(j["tracks"][i], registry, w, i));
+    if (j.Find("tracks")) {
+        if (!Get(j, "tracks").IsArray()) w.Fail("\"tracks\" must be an array");
+        for (size_t i = 0; i < Get(j, "tracks").size(); ++i) {
+            s.tracks.push_back(ParseTrack(Get(j, "tracks")[i], registry, w, i));
             last = std::max(last, s.tracks.back().times.back());
         }
     }
-    if (j.contains("events")) {
-        if (!j["events"].is_array()) w.Fail("\"events\" must be an array");
-        for (size_t i = 0; i < j["events"].size(); ++i) {
-            s.events.push_back(ParseEvent(j["events"][i], registry, w, i));
+    if (j.Find("events")) {
+        if (!Get(j, "events").IsArray()) w.Fail("\"events\" must be an array");
+        for (size_t i = 0; i < Get(j, "events").size(); ++i) {
+            s.events.push_back(ParseEvent(Get(j, "events")[i], registry, w, i));
             last = std::max(last, s.events.back().time);
         }
         std::stable_sort(s.events.begin(), s.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
-    if (j.contains("length")) {
-        s.length = Number(j["length"], w, "\"length\"");
+    if (j.Find("length")) {
+        s.length = Number(Get(j, "length"), w, "\"length\"");
         if (s.length < 0) w.Fail(fmt::format("length {} is negative", s.length));
         if (last > s.length + 1e-6f)
             w.Fail(fmt::format("a key or event at {} s lies past the state's length of {} s", last, s.length));
@@ -287,36 +294,36 @@ AnimationState ParseState(const json& j, const ComponentRegistry& registry, Wher
         s.length = last;
     }
     if (s.loop && s.length <= 0) w.Fail("a looping state needs a length above 0");
-    if (j.contains("next") && s.loop) w.Fail("a looping state never ends, so it cannot have a \"next\" state");
+    if (j.Find("next") && s.loop) w.Fail("a looping state never ends, so it cannot have a \"next\" state");
     return s;
 }
 
-AnimationLayer ParseLayer(const json& j, const ComponentRegistry& registry, const Where& w, size_t index, bool named) {
+AnimationLayer ParseLayer(const JsonValue& j, const ComponentRegistry& registry, const Where& w, size_t index, bool named) {
     AnimationLayer layer;
     Where lw = w;
     if (named) {
         CheckKeys(j, {"name", "defaultState", "states"}, w);
-        layer.name = j.contains("name") ? String(j["name"], w, "the layer's \"name\"") : fmt::format("Layer{}", index);
+        layer.name = j.Find("name") ? String(Get(j, "name"), w, "the layer's \"name\"") : fmt::format("Layer{}", index);
         lw.at = fmt::format("layer \"{}\"", layer.name);
     } else {
         layer.name = "Base";
     }
-    if (!j.contains("states") || !j["states"].is_array()) lw.Fail("\"states\" must be an array of states");
-    for (size_t i = 0; i < j["states"].size(); ++i) {
-        AnimationState s = ParseState(j["states"][i], registry, lw, i);
+    if (!j.Find("states") || !Get(j, "states").IsArray()) lw.Fail("\"states\" must be an array of states");
+    for (size_t i = 0; i < Get(j, "states").size(); ++i) {
+        AnimationState s = ParseState(Get(j, "states")[i], registry, lw, i);
         if (layer.Find(s.name) >= 0) lw.Fail(fmt::format("two states are named \"{}\"", s.name));
         layer.states.push_back(std::move(s));
     }
-    for (size_t i = 0; i < j["states"].size(); ++i) {
-        const json& sj = j["states"][i];
-        if (!sj.contains("next")) continue;
+    for (size_t i = 0; i < Get(j, "states").size(); ++i) {
+        const JsonValue& sj = Get(j, "states")[i];
+        if (!sj.Find("next")) continue;
         Where sw{w.source, lw.at + (lw.at.empty() ? "" : " › ") + fmt::format("state \"{}\"", layer.states[i].name)};
-        const std::string next = String(sj["next"], sw, "\"next\"");
+        const std::string next = String(Get(sj, "next"), sw, "\"next\"");
         layer.states[i].next = layer.Find(next);
         if (layer.states[i].next < 0) sw.Fail(fmt::format("next state \"{}\" is not a state of this layer", next));
     }
-    if (j.contains("defaultState")) {
-        const std::string d = String(j["defaultState"], lw, "\"defaultState\"");
+    if (j.Find("defaultState")) {
+        const std::string d = String(Get(j, "defaultState"), lw, "\"defaultState\"");
         layer.defaultState = layer.Find(d);
         if (layer.defaultState < 0) lw.Fail(fmt::format("default state \"{}\" is not one of the states", d));
     }
@@ -325,18 +332,18 @@ AnimationLayer ParseLayer(const json& j, const ComponentRegistry& registry, cons
 
 }  // namespace
 
-AnimatorController AnimatorController::FromJson(const json& doc, std::string name, const std::string& source,
+AnimatorController AnimatorController::FromJson(const JsonValue& doc, std::string name, const std::string& source,
                                                 const ComponentRegistry& registry) {
     AnimatorController c;
     c.name_ = std::move(name);
     c.source_ = source;
     const Where w{source, {}};
-    if (!doc.is_object()) w.Fail("an animation controller is a JSON object");
-    if (doc.contains("layers")) {
+    if (!doc.IsObject()) w.Fail("an animation controller is a JSON object");
+    if (doc.Find("layers")) {
         CheckKeys(doc, {"layers"}, w);
-        if (!doc["layers"].is_array() || doc["layers"].empty()) w.Fail("\"layers\" must be a non-empty array");
-        for (size_t i = 0; i < doc["layers"].size(); ++i)
-            c.layers_.push_back(ParseLayer(doc["layers"][i], registry, w, i, true));
+        if (!Get(doc, "layers").IsArray() || Get(doc, "layers").empty()) w.Fail("\"layers\" must be a non-empty array");
+        for (size_t i = 0; i < Get(doc, "layers").size(); ++i)
+            c.layers_.push_back(ParseLayer(Get(doc, "layers")[i], registry, w, i, true));
     } else {
         CheckKeys(doc, {"defaultState", "states"}, w);
         c.layers_.push_back(ParseLayer(doc, registry, w, 0, false));
@@ -346,13 +353,13 @@ AnimatorController AnimatorController::FromJson(const json& doc, std::string nam
 
 AnimatorController AnimatorController::Parse(std::string_view text, std::string name, const std::string& source,
                                              const ComponentRegistry& registry) {
-    json doc;
+    std::optional<JsonDocument> doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(fmt::format("{}: not valid JSON: {}", source, e.what()));
+        doc = JsonDocument::Parse(text, source);
+    } catch (const JsonError& e) {
+        throw DataError(fmt::format("{}: not valid JSON: {}", source, e.InText()));
     }
-    return FromJson(doc, std::move(name), source, registry);
+    return FromJson(doc->root(), std::move(name), source, registry);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // from data (data/assets/animations/<Name>.json, see docs/animation-format.md) and is immutable once
 // built; each Animator binds its tracks to its own object tree.
 
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>
@@ -13,6 +12,8 @@
 #include "engine/data/ComponentRegistry.h"
 
 namespace engine {
+
+class JsonValue;
 
 /// What a track writes.
 enum class TrackProperty : uint8_t {
@@ -76,7 +77,7 @@ public:
     /// Builds a controller from its JSON document. Component types, fields and operations are looked
     /// up in `registry`, which must outlive the controller. Throws DataError naming `source`, the
     /// state and the track on any bad value.
-    static AnimatorController FromJson(const nlohmann::json& doc, std::string name, const std::string& source,
+    static AnimatorController FromJson(const JsonValue& doc, std::string name, const std::string& source,
                                        const ComponentRegistry& registry);
     /// Same, from JSON text.
     static AnimatorController Parse(std::string_view json, std::string name, const std::string& source,

@@ -1,12 +1,8 @@
 #include "engine/data/DataLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/data/PlanCompiler.h"
 #include "engine/data/SceneBuilder.h"
@@ -15,99 +11,30 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// "file:line:column" of a byte offset.
-std::string PlaceOf(std::string_view text, size_t at, const std::string& source) {
-    size_t line = 1, lineStart = 0;
-    for (size_t i = 0; i < at && i < text.size(); ++i)
-        if (text[i] == '\n') ++line, lineStart = i + 1;
-    return source + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
-}
-
-// What the parser lets pass: nesting deep enough to exhaust the stack further on, and a key written
-// twice in one object (the parser would keep one of the two without a word). One pass before parsing,
-// so a hostile file never reaches a recursive step. Not a validator: the parser reports bad syntax.
-void CheckJsonShape(std::string_view text, const std::string& source) {
-    struct Level {
-        bool object;
-        bool expectKey;
-        std::vector<std::string> keys;  // few per object: a scan beats hashing
-    };
-    std::vector<Level> levels;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            const size_t start = i;
-            bool escaped = false;
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') escaped = true, ++i;
-            if (i >= text.size() || levels.empty() || !levels.back().object || !levels.back().expectKey) continue;
-            Level& level = levels.back();
-            level.expectKey = false;
-            std::string key(text.substr(start + 1, i - start - 1));
-            if (escaped) {
-                const Json decoded = Json::parse(text.substr(start, i - start + 1), nullptr, false);
-                if (!decoded.is_string()) continue;  // the parser will say what is wrong
-                key = decoded.get<std::string>();
-            }
-            if (std::find(level.keys.begin(), level.keys.end(), key) != level.keys.end())
-                throw DataError(PlaceOf(text, start, source) + ": the key " + Quoted(key) +
-                                " appears twice in one object (each key may be given once)");
-            level.keys.push_back(std::move(key));
-        } else if (c == '{' || c == '[') {
-            if (levels.size() >= kMaxJsonDepth)
-                throw DataError(PlaceOf(text, i, source) + ": lists and objects nest more than " + std::to_string(kMaxJsonDepth) +
-                                " deep");
-            levels.push_back({c == '{', c == '{', {}});
-        } else if (c == '}' || c == ']') {
-            if (!levels.empty()) levels.pop_back();
-        } else if (c == ',' && !levels.empty()) {
-            levels.back().expectKey = levels.back().object;
-        }
-    }
-}
-
-// Invalid JSON reports "file:line:column: invalid JSON: what the parser expected".
-Json ParseJson(std::string_view text, const std::string& source) {
-    CheckJsonShape(text, source);
-    try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::string reason = e.what();
-        if (const size_t c = reason.find("column "); c != std::string::npos)
-            if (const size_t colon = reason.find(": ", c); colon != std::string::npos) reason = reason.substr(colon + 2);
-        throw DataError(PlaceOf(text, at, source) + ": invalid JSON: " + reason);
-    }
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw DataError(path + ": cannot be read");
+    return text;
 }
 
 // A document's root "format" is read and taken out here, so the compiler sees only the current format
 // (anywhere else in a document "format" stays an unknown key). A file without one is current.
-Json ReadDocument(std::string_view text, const std::string& source) {
-    Json doc = ParseJson(text, source);
-    if (!doc.is_object()) return doc;
-    const auto f = doc.find("format");
-    if (f == doc.end()) return doc;
-    if (!f->is_number_unsigned() || f->get<uint64_t>() < 1)
-        throw DataError(source + ": format: expected a whole number from 1 (the data format version), got " + f->dump());
-    const uint64_t format = f->get<uint64_t>();
+JsonDocument ReadDocument(std::string_view text, const std::string& source) {
+    JsonDocument doc = JsonDocument::Parse(text, source);
+    const JsonValue* f = doc.root().Find("format");
+    if (!f) return doc;
+    if (!f->IsUnsigned() || f->Unsigned() < 1)
+        throw DataError(source + ": format: expected a whole number from 1 (the data format version), got " + f->Dump());
+    const uint64_t format = f->Unsigned();
     if (format > static_cast<uint64_t>(kDataFormat))
         throw DataError(source + ": format " + std::to_string(format) + " is newer than format " + std::to_string(kDataFormat) +
                         ", the newest this game reads: the game is older than the file; update the game to load it");
-    doc.erase(f);
+    doc.EraseFromRoot("format");
     // A file of an older format is migrated to the current one here, before it is compiled. Format 1 is
     // the first, so there is nothing older yet.
     return doc;
@@ -128,7 +55,7 @@ public:
         : PlanTemplate(std::move(name)), loader_(loader), file_(std::move(file)) {}
 
     /// Replaces the content with a document held in memory.
-    void SetDocument(Json doc) {
+    void SetDocument(JsonDocument doc) {
         doc_ = std::move(doc);
         file_.clear();
         plan_.reset();
@@ -139,10 +66,10 @@ public:
         const std::string source = file_.empty() ? "template " + Quoted(name()) : file_;
         const PlanCompiler compiler(loader_.registry_, source);
         if (doc_) {
-            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(*doc_, name()));
+            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(doc_->root(), name()));
             doc_.reset();  // the plan holds everything a copy needs
         } else {
-            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(ReadDocument(ReadFile(file_), file_), name()));
+            plan_ = std::make_unique<NodePlan>(compiler.CompileTemplate(ReadDocument(ReadFile(file_), file_).root(), name()));
         }
         return *plan_;
     }
@@ -156,7 +83,7 @@ public:
 private:
     DataLoader& loader_;
     std::string file_;  // empty for a document held in memory
-    mutable std::optional<Json> doc_;
+    mutable std::optional<JsonDocument> doc_;
     mutable std::unique_ptr<NodePlan> plan_;
 };
 
@@ -172,16 +99,33 @@ DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, A
     const std::string templatesDir = Join(dataDir_, "templates");
     std::error_code ec;
     if (fs::is_directory(templatesDir, ec)) {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(templatesDir, ec))
-            if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+        // Names below the folder, '/' between folders. Taken off the paths as strings: fs::path
+        // compares, extensions and lexically_relative made most of this loop's cost.
+        const std::string prefix = templatesDir + "/";
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(templatesDir, ec)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string& path = entry.path().native();
+            std::string rel = path.compare(0, prefix.size(), prefix) == 0
+                                  ? path.substr(prefix.size())
+                                  : entry.path().lexically_relative(templatesDir).generic_string();
+            const size_t slash = rel.rfind('/');
+            const size_t nameSize = rel.size() - (slash == std::string::npos ? 0 : slash + 1);
+            if (nameSize > 5 && rel.ends_with(".json")) files.push_back(std::move(rel));  // not ".json" alone: no stem
+        }
+        // In path order, folder by folder (a '/' sorts before any character of a name), as fs::path
+        // compares: which of two same-named files comes first decides which one a message blames.
+        std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return (x == '/' ? 0 : static_cast<unsigned char>(x) + 1) < (y == '/' ? 0 : static_cast<unsigned char>(y) + 1);
+            });
+        });
         std::map<std::string, std::string> firstFile;
-        for (const fs::path& file : files) {
-            const std::string name = file.stem().string();
-            // Lexically: the files come from iterating that folder, and fs::relative would resolve symlinks
-            // along both paths, a dozen system calls per template.
-            const std::string shown = Join(templatesDir, file.lexically_relative(templatesDir).generic_string());
+        for (const std::string& file : files) {
+            const size_t slash = file.rfind('/');
+            const size_t from = slash == std::string::npos ? 0 : slash + 1;
+            const std::string name = file.substr(from, file.size() - from - 5);
+            const std::string shown = Join(templatesDir, file);
             auto [first, fresh] = firstFile.try_emplace(name, shown);
             if (!fresh)
                 throw DataError(shown + ": a template named " + Quoted(name) + " already comes from " + first->second +
@@ -192,17 +136,18 @@ DataLoader::DataLoader(std::string dataDir, const ComponentRegistry& registry, A
 
     const std::string buildFile = Join(dataDir_, "build.json");
     if (fs::exists(buildFile, ec)) {
-        const Json doc = ReadDocument(ReadFile(buildFile), buildFile);
-        const auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
-        if (!doc.is_object() || scenes == doc.end() || !scenes->is_array())
+        const JsonDocument file = ReadDocument(ReadFile(buildFile), buildFile);
+        const JsonValue& doc = file.root();
+        const JsonValue* scenes = doc.Find("scenes");
+        if (!scenes || !scenes->IsArray())
             throw DataError(buildFile + ": expected { \"scenes\": [\"FirstScene\", ...] }");
-        for (const auto& [key, value] : doc.items())
+        for (const auto& [key, value] : doc.members())
             if (key != "scenes") throw DataError(buildFile + ": unknown key " + Quoted(key) + " (build.json holds \"scenes\" and an optional \"format\")");
         for (size_t i = 0; i < scenes->size(); ++i) {
-            const Json& s = (*scenes)[i];
+            const JsonValue& s = (*scenes)[i];
             const std::string where = buildFile + ": scenes[" + std::to_string(i) + "]";
-            if (!s.is_string() || s.get_ref<const std::string&>().empty()) throw DataError(where + ": expected a scene name");
-            const std::string name = s.get<std::string>();
+            if (!s.IsString() || s.String().empty()) throw DataError(where + ": expected a scene name");
+            const std::string name(s.String());
             if (std::find(buildList_.begin(), buildList_.end(), name) != buildList_.end())
                 throw DataError(where + ": the scene " + Quoted(name) + " is listed twice");
             const std::string file = Join(dataDir_, "scenes/" + name + ".json");
@@ -259,7 +204,7 @@ std::vector<std::string> DataLoader::TemplateNames() const {
 }
 
 void DataLoader::AddTemplate(const std::string& name, std::string_view json) {
-    Json doc = ReadDocument(json, "template " + Quoted(name));
+    JsonDocument doc = ReadDocument(json, "template " + Quoted(name));
     auto& slot = templates_[name];
     // The object stays when replaced, so TemplateRefs already handed out keep working.
     if (!slot) slot = std::make_unique<JsonTemplate>(*this, name, std::string());
@@ -280,7 +225,7 @@ std::vector<Object*> DataLoader::BuildScene(Engine& engine, const std::string& n
         std::error_code ec;
         if (dataDir_.empty() || !fs::is_regular_file(file, ec)) throw DataError("no scene named " + Quoted(name) + " (there is no " + file + ")");
         auto plan = std::make_unique<ScenePlan>();
-        plan->roots = PlanCompiler(registry_, file).CompileScene(ReadDocument(ReadFile(file), file));
+        plan->roots = PlanCompiler(registry_, file).CompileScene(ReadDocument(ReadFile(file), file).root());
         it = scenes_.emplace(name, std::move(plan)).first;
     }
     return Build(engine, *it->second);
@@ -288,13 +233,13 @@ std::vector<Object*> DataLoader::BuildScene(Engine& engine, const std::string& n
 
 std::vector<Object*> DataLoader::BuildFromString(Engine& engine, std::string_view json, const std::string& source) {
     ScenePlan plan;
-    plan.roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source));
+    plan.roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source).root());
     return Build(engine, plan);
 }
 
 void DataLoader::AddScene(const std::string& name, std::string_view json, const std::string& source) {
     auto plan = std::make_unique<ScenePlan>();
-    plan->roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source));
+    plan->roots = PlanCompiler(registry_, source).CompileScene(ReadDocument(json, source).root());
     scenes_[name] = std::move(plan);
     if (std::find(buildList_.begin(), buildList_.end(), name) == buildList_.end()) buildList_.push_back(name);
 }

@@ -15,6 +15,7 @@
 #include "engine/data/AssetLibrary.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -24,8 +25,6 @@ struct NodePlan;
 /// The data format version this game writes and reads. A scene, template or build.json may say
 /// `"format": N` at its root; a file without it is read as this format, a newer one is refused.
 inline constexpr int kDataFormat = 1;
-/// How deep lists and objects may nest in a data file (the shipped files stay under 25).
-inline constexpr size_t kMaxJsonDepth = 128;
 /// How deep templates may contain copies of templates (the shipped ones stay under 4).
 inline constexpr int kMaxTemplateNesting = 16;
 /// How many objects one scene or copy may build, copies of templates included (the shipped scenes

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/data/JsonReader.h"
+
 namespace engine {
 
 struct DataPlace {
@@ -21,5 +23,8 @@ struct DataPlace {
 
 /// Fails unless `obj` is an object whose keys are all among `allowed`.
 void CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, const DataPlace& where);
+/// The same for a document of our reader; of several unknown keys it names the first in key order,
+/// as the other does.
+void CheckKeys(const JsonValue& obj, std::initializer_list<const char*> allowed, const DataPlace& where);
 
 }  // namespace engine

@@ -3,12 +3,11 @@
 // compiles it into build plans. Every problem it finds is a DataError naming the file, the object path,
 // the component and field, and what was expected.
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 #include <vector>
 
 #include "engine/data/BuildPlan.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -18,17 +17,17 @@ public:
     PlanCompiler(const ComponentRegistry& registry, std::string file);
 
     /// A scene document: { "objects": [ ... ] }.
-    std::vector<NodePlan> CompileScene(const nlohmann::ordered_json& doc) const;
+    std::vector<NodePlan> CompileScene(const JsonValue& doc) const;
     /// A template document: one object tree; its root is named `templateName` unless it says otherwise.
-    NodePlan CompileTemplate(const nlohmann::ordered_json& doc, const std::string& templateName) const;
+    NodePlan CompileTemplate(const JsonValue& doc, const std::string& templateName) const;
 
 private:
     enum class Role { SceneObject, Child, TemplateRoot };
-    NodePlan CompileNode(const nlohmann::ordered_json& j, const std::string& parentPath, const std::string& fallbackName,
+    NodePlan CompileNode(const JsonValue& j, const std::string& parentPath, const std::string& fallbackName,
                          Role role) const;
-    void CompilePatch(const nlohmann::ordered_json& j, const std::string& path, const std::string& where, bool isOverride,
+    void CompilePatch(const JsonValue& j, const std::string& path, const std::string& where, bool isOverride,
                       ObjectPatch& out) const;
-    ComponentPlan CompileComponent(const nlohmann::ordered_json& j, const std::string& objectWhere, size_t index) const;
+    ComponentPlan CompileComponent(const JsonValue& j, const std::string& objectWhere, size_t index) const;
 
     const ComponentRegistry& registry_;
     std::string file_;

@@ -12,55 +12,53 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
-
 using jsonread::Fail;
 
-Color ReadColor(const json& v, const std::string& where, const std::string& key) {
-    if (!v.is_array() || v.size() < 3 || v.size() > 4)
+Color ReadColor(const JsonValue& v, const std::string& where, const std::string& key) {
+    if (!v.IsArray() || v.size() < 3 || v.size() > 4)
         Fail(where, key + ": expected a colour [r, g, b] or [r, g, b, a] on a 0..1 scale");
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) Fail(where, key + ": colour components must be numbers");
-        c[i] = v[i].get<float>();
+        if (!v[i].IsNumber()) Fail(where, key + ": colour components must be numbers");
+        c[i] = static_cast<float>(v[i].Double());
     }
     return {c[0], c[1], c[2], c[3]};
 }
 
-std::vector<Color> ReadColors(const json& d, const std::string& where, size_t minCount) {
-    auto it = d.find("colors");
-    if (it == d.end() || !it->is_array() || it->size() < minCount)
+std::vector<Color> ReadColors(const JsonValue& d, const std::string& where, size_t minCount) {
+    const JsonValue* it = d.Find("colors");
+    if (!it || !it->IsArray() || it->size() < minCount)
         Fail(where, "\"colors\": expected a list of at least " + std::to_string(minCount) + " colours");
     std::vector<Color> out;
     for (size_t i = 0; i < it->size(); ++i) out.push_back(ReadColor((*it)[i], where, "colors[" + std::to_string(i) + "]"));
     return out;
 }
 
-int ReadInt(const json& d, const char* key, int fallback, int min, int max, const std::string& where) {
-    auto it = d.find(key);
-    if (it == d.end()) return fallback;
-    if (!it->is_number_integer()) Fail(where, std::string("\"") + key + "\": expected a whole number");
-    int v = it->get<int>();
+int ReadInt(const JsonValue& d, const char* key, int fallback, int min, int max, const std::string& where) {
+    const JsonValue* it = d.Find(key);
+    if (!it) return fallback;
+    if (!it->IsWhole()) Fail(where, std::string("\"") + key + "\": expected a whole number");
+    const int v = it->IsUnsigned() ? static_cast<int>(it->Unsigned()) : static_cast<int>(it->Integer());
     if (v < min || v > max)
         Fail(where, std::string("\"") + key + "\": " + std::to_string(v) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     return v;
 }
 
-float ReadFloat(const json& d, const char* key, float fallback, const std::string& where) {
-    auto it = d.find(key);
-    if (it == d.end()) return fallback;
-    if (!it->is_number()) Fail(where, std::string("\"") + key + "\": expected a number");
-    return it->get<float>();
+float ReadFloat(const JsonValue& d, const char* key, float fallback, const std::string& where) {
+    const JsonValue* it = d.Find(key);
+    if (!it) return fallback;
+    if (!it->IsNumber()) Fail(where, std::string("\"") + key + "\": expected a number");
+    return static_cast<float>(it->Double());
 }
 
-std::string ReadString(const json& d, const char* key, const char* fallback, const std::string& where) {
-    auto it = d.find(key);
-    if (it == d.end()) return fallback;
-    if (!it->is_string()) Fail(where, std::string("\"") + key + "\": expected a string");
-    return it->get<std::string>();
+std::string ReadString(const JsonValue& d, const char* key, const char* fallback, const std::string& where) {
+    const JsonValue* it = d.Find(key);
+    if (!it) return fallback;
+    if (!it->IsString()) Fail(where, std::string("\"") + key + "\": expected a string");
+    return std::string(it->String());
 }
 
-TextureGenerator::Direction ReadDirection(const json& d, const std::string& where, bool allowRadial, bool allowDiagonal) {
+TextureGenerator::Direction ReadDirection(const JsonValue& d, const std::string& where, bool allowRadial, bool allowDiagonal) {
     std::string s = ReadString(d, "direction", "vertical", where);
     if (s == "vertical") return TextureGenerator::Direction::Vertical;
     if (s == "horizontal") return TextureGenerator::Direction::Horizontal;
@@ -83,8 +81,12 @@ float Smooth(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
-std::unique_ptr<Texture> TextureGenerator::FromJson(const json& d, const std::string& whereIn) {
-    if (!d.is_object()) Fail(whereIn, "expected a texture description object");
+std::unique_ptr<Texture> TextureGenerator::FromJson(const nlohmann::json& desc, const std::string& where) {
+    return FromJson(JsonDocument::Parse(desc.dump(), where).root(), where);
+}
+
+std::unique_ptr<Texture> TextureGenerator::FromJson(const JsonValue& d, const std::string& whereIn) {
+    if (!d.IsObject()) Fail(whereIn, "expected a texture description object");
     std::string name = ReadString(d, "name", "", whereIn);
     std::string where = whereIn + (name.empty() ? "" : ": texture \"" + name + "\"");
     std::string type = ReadString(d, "type", "", where);
@@ -97,8 +99,8 @@ std::unique_ptr<Texture> TextureGenerator::FromJson(const json& d, const std::st
     auto t = std::make_unique<Texture>(name, w, h, wrap == "repeat" ? Texture::Wrap::Repeat : Texture::Wrap::Clamp,
                                        filter == "linear" ? Texture::Filter::Linear : Texture::Filter::Nearest);
     if (type == "solid") {
-        auto it = d.find("color");
-        if (it == d.end()) Fail(where, "\"color\" is missing");
+        const JsonValue* it = d.Find("color");
+        if (!it) Fail(where, "\"color\" is missing");
         Solid(*t, ReadColor(*it, where, "color"));
     } else if (type == "stripes") {
         auto colors = ReadColors(d, where, 1);
@@ -114,8 +116,8 @@ std::unique_ptr<Texture> TextureGenerator::FromJson(const json& d, const std::st
         auto colors = ReadColors(d, where, 2);
         Gradient(*t, colors, ReadDirection(d, where, true, false));
     } else if (type == "circle") {
-        auto it = d.find("color");
-        Circle(*t, it == d.end() ? Color::White() : ReadColor(*it, where, "color"), ReadFloat(d, "softness", 0.05f, where));
+        const JsonValue* it = d.Find("color");
+        Circle(*t, !it ? Color::White() : ReadColor(*it, where, "color"), ReadFloat(d, "softness", 0.05f, where));
     } else {
         Fail(where, "\"type\": unknown texture type \"" + type + "\" (expected solid, stripes, checker, noise, gradient or circle)");
     }

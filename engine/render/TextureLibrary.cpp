@@ -14,7 +14,6 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
 using jsonread::Fail;
 using jsonread::ReadColor;
 using jsonread::ReadFloat;
@@ -27,28 +26,32 @@ std::shared_ptr<const Texture> Builtin(const Texture& t) { return std::shared_pt
 TextureLibrary::TextureLibrary(const std::string& dataDir) : dataDir_(dataDir) {
     file_ = dataDir + "/assets/textures.json";
     if (!std::filesystem::exists(file_)) return;
-    const json doc = jsonread::ReadFile(file_);
+    doc_ = jsonread::ReadFile(file_);
+    const JsonValue& doc = doc_->root();
+    if (!doc.IsObject()) Fail(file_, "expected an object with \"textures\" and \"materials\"");
     auto collect = [&](const char* key, auto& into) {
-        auto it = doc.find(key);
-        if (it == doc.end()) return;
-        if (!it->is_array()) Fail(file_, std::string("\"") + key + "\" must be a list");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const json& e = (*it)[i];
+        const JsonValue* list = doc.Find(key);
+        if (!list) return;
+        if (!list->IsArray()) Fail(file_, std::string("\"") + key + "\" must be a list");
+        for (size_t i = 0; i < list->size(); ++i) {
+            const JsonValue& e = (*list)[i];
             std::string where = file_ + ": " + key + "[" + std::to_string(i) + "]";
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) Fail(where, "each entry needs a \"name\" string");
-            std::string name = e["name"].get<std::string>();
-            if (!into.emplace(name, e).second) Fail(where, "a second entry named \"" + name + "\"");
+            const JsonValue* n = e.Find("name");
+            if (!n || !n->IsString()) Fail(where, "each entry needs a \"name\" string");
+            std::string name(n->String());
+            if (!into.emplace(name, &e).second) Fail(where, "a second entry named \"" + name + "\"");
         }
     };
     collect("textures", textures_);
     collect("materials", materials_);
-    for (auto& [key, value] : doc.items())
-        if (key != "textures" && key != "materials") Fail(file_, "unknown key \"" + key + "\" (expected \"textures\" and \"materials\")");
+    for (const JsonValue* key : doc.SortedKeys())
+        if (key->String() != "textures" && key->String() != "materials")
+            Fail(file_, "unknown key \"" + std::string(key->String()) + "\" (expected \"textures\" and \"materials\")");
 }
 
 std::shared_ptr<const Texture> TextureLibrary::MakeTexture(const std::string& name) const {
     auto it = textures_.find(name);
-    if (it != textures_.end()) return std::shared_ptr<const Texture>(TextureGenerator::FromJson(it->second, file_));
+    if (it != textures_.end()) return std::shared_ptr<const Texture>(TextureGenerator::FromJson(*it->second, file_));
     if (name == "White") return Builtin(TextureGenerator::White());
     if (name == "Disc") return Builtin(TextureGenerator::Disc());
     if (name == "Glow") return Builtin(TextureGenerator::Glow());
@@ -58,17 +61,19 @@ std::shared_ptr<const Texture> TextureLibrary::MakeTexture(const std::string& na
 std::shared_ptr<const Material> TextureLibrary::MakeMaterial(const std::string& name, AssetLibrary& assets) const {
     auto it = materials_.find(name);
     if (it == materials_.end()) return nullptr;
-    const json& d = it->second;
+    const JsonValue& d = *it->second;
     const std::string where = file_ + ": material \"" + name + "\"";
     auto m = std::make_shared<Material>();
     m->name = name;
-    for (auto& [key, v] : d.items()) {
-        const std::string at = where + "." + key;
+    for (const JsonValue* k : d.SortedKeys()) {  // in key order: of several faults the first so named
+        const std::string_view key = k->String();
+        const JsonValue& v = k[1];
+        const std::string at = where + "." + std::string(key);
         if (key == "name") continue;
         if (key == "texture") {
-            if (!v.is_string()) Fail(at, "expected a texture name");
-            m->mainTexture = assets.Get<Texture>(v.get<std::string>());
-            if (!m->mainTexture) Fail(at, "no texture named \"" + v.get<std::string>() + "\"");
+            if (!v.IsString()) Fail(at, "expected a texture name");
+            m->mainTexture = assets.Get<Texture>(std::string(v.String()));
+            if (!m->mainTexture) Fail(at, "no texture named \"" + std::string(v.String()) + "\"");
         } else if (key == "color") {
             m->color = ReadColor(v, at);
         } else if (key == "textureScale") {
@@ -76,14 +81,14 @@ std::shared_ptr<const Material> TextureLibrary::MakeMaterial(const std::string& 
         } else if (key == "textureOffset") {
             m->mainTextureOffset = ReadVec2(v, at);
         } else if (key == "blend") {
-            std::string b = v.is_string() ? v.get<std::string>() : "";
+            std::string b = v.IsString() ? std::string(v.String()) : "";
             if (b == "alpha") m->blend = BlendMode::Alpha;
             else if (b == "additive") m->blend = BlendMode::Additive;
             else if (b == "opaque") m->blend = BlendMode::Opaque;
             else Fail(at, "expected \"alpha\", \"additive\" or \"opaque\"");
         } else if (key == "fog") {
-            if (!v.is_boolean()) Fail(at, "expected true or false");
-            m->fog = v.get<bool>();
+            if (!v.IsBool()) Fail(at, "expected true or false");
+            m->fog = v.Bool();
         } else if (key == "fogStart") {
             m->fogStart = ReadFloat(v, at);
         } else if (key == "fogEnd") {
@@ -91,10 +96,10 @@ std::shared_ptr<const Material> TextureLibrary::MakeMaterial(const std::string& 
         } else if (key == "fogDensity") {
             m->fogDensity = ReadFloat(v, at);
         } else if (key == "fogColor") {
-            if (!v.is_string()) Fail(at, "expected the name of a global colour");
-            m->fogColorName = v.get<std::string>();
+            if (!v.IsString()) Fail(at, "expected the name of a global colour");
+            m->fogColorName = std::string(v.String());
         } else {
-            Fail(where, "unknown key \"" + key +
+            Fail(where, "unknown key \"" + std::string(key) +
                             "\" (expected texture, color, textureScale, textureOffset, blend, fog, fogStart, fogEnd, fogDensity, fogColor)");
         }
     }

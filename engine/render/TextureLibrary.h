@@ -8,10 +8,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -42,8 +43,9 @@ public:
 private:
     std::string file_;
     std::string dataDir_;
-    std::map<std::string, nlohmann::json, std::less<>> textures_;
-    std::map<std::string, nlohmann::json, std::less<>> materials_;
+    std::optional<JsonDocument> doc_;  // the entries below point into it
+    std::map<std::string, const JsonValue*, std::less<>> textures_;
+    std::map<std::string, const JsonValue*, std::less<>> materials_;
 };
 
 }  // namespace engine

@@ -355,4 +355,42 @@ TEST_F(TrackTest, BadStylesAreRefusedNamingTheFileAndTheStyle) {
     }
 }
 
+// A variant reads as its base with its own keys merged in part by part: a null of the variant takes the
+// base's key out, an object of the variant over a base's plain value starts afresh, the bottom style's
+// nulls stay values, and of several faults the first in key order is named.
+TEST_F(TrackTest, AVariantReadsAsItsBaseWithItsOwnKeysMergedIn) {
+    struct Case {
+        const char* base;     // keys of "A", the bottom style
+        const char* variant;  // keys of "B", based on "A"
+        const char* baseError;
+        const char* variantError;  // nullptr: "B" loads
+    };
+    const Case cases[] = {
+        {R"("edge": {"width": 0})", R"("edge": {"width": null})", "style \"A\".edge.width: must be more than 0", nullptr},
+        {R"("friction": null)", R"("bounciness": 0.1)", "style \"A\".friction: expected a number", "style \"B\".friction: expected a number"},
+        {R"("fill": 3)", R"("fill": {"top": [1, 1, 1]})", "style \"A\".fill: expected an object", nullptr},
+        {R"("fill": {"top": 3})", R"("fill": {"bottom": [1, 1, 1]})", "style \"A\".fill.top: expected a colour", "style \"B\".fill.top: expected a colour"},
+        {R"("edge": {"colour": [1, 0, 0]})", R"("fill": {})", "style \"A\".edge: unknown key \"colour\"", "style \"B\".edge: unknown key \"colour\""},
+        {R"("edge": {"colour": [1, 0, 0]})", R"("edge": {"colour": null})", "style \"A\".edge: unknown key \"colour\"", nullptr},
+        {R"("zeta": 1, "beta": 2)", R"("fill": {})", "style \"A\": unknown key \"beta\"", "style \"B\": unknown key \"beta\""},
+    };
+    auto errorOf = [&](const char* style) -> std::string {
+        try {
+            Load(Ground(style));
+        } catch (const DataError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    for (const Case& c : cases) {
+        Write("assets/track-styles.json", std::string(R"({"styles": [{"name": "A", )") + c.base + R"(}, {"name": "B", "base": "A", )" +
+                                              c.variant + "}]}");
+        SCOPED_TRACE(std::string(c.base) + " / " + c.variant);
+        const std::string a = errorOf("A"), b = errorOf("B");
+        EXPECT_NE(a.find(c.baseError), std::string::npos) << a;
+        if (c.variantError) EXPECT_NE(b.find(c.variantError), std::string::npos) << b;
+        else EXPECT_EQ(b, "");
+    }
+}
+
 }  // namespace
