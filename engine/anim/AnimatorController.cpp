@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <optional>
 
 #include "engine/data/DataError.h"
 #include "engine/data/DataPlace.h"
@@ -353,13 +352,7 @@ AnimatorController AnimatorController::FromJson(const JsonValue& doc, std::strin
 
 AnimatorController AnimatorController::Parse(std::string_view text, std::string name, const std::string& source,
                                              const ComponentRegistry& registry) {
-    std::optional<JsonDocument> doc;
-    try {
-        doc = JsonDocument::Parse(text, source);
-    } catch (const JsonError& e) {
-        throw DataError(fmt::format("{}: not valid JSON: {}", source, e.InText()));
-    }
-    return FromJson(doc->root(), std::move(name), source, registry);
+    return FromJson(ParseAssetJson(text, source).root(), std::move(name), source, registry);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioComponents.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -36,35 +34,6 @@ void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, std::shared_ptr<co
     });
 }
 
-namespace {
-
-// The sound library reads nlohmann documents (std::map: keys sorted, as it reports them); the text is
-// read by our reader, which is several times faster and refuses a key given twice.
-nlohmann::json ToNlohmann(const JsonValue& v) {
-    switch (v.kind()) {
-        case JsonValue::Kind::Null: return nullptr;
-        case JsonValue::Kind::Bool: return v.Bool();
-        case JsonValue::Kind::Unsigned: return v.Unsigned();
-        case JsonValue::Kind::Integer: return v.Integer();
-        case JsonValue::Kind::Float: return v.Double();
-        case JsonValue::Kind::String: return std::string(v.String());
-        case JsonValue::Kind::Array: {
-            nlohmann::json a = nlohmann::json::array();
-            a.get_ref<nlohmann::json::array_t&>().reserve(v.size());
-            for (const JsonValue& item : v) a.push_back(ToNlohmann(item));  // the reader nests no deeper than kMaxJsonDepth
-            return a;
-        }
-        case JsonValue::Kind::Object: {
-            nlohmann::json o = nlohmann::json::object();
-            for (const auto& [key, value] : v.members()) o.emplace(std::string(key), ToNlohmann(value));
-            return o;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, const std::string& dataDir) {
     auto sounds = std::make_shared<SoundLibrary>();
     const std::string path = dataDir + "/assets/sounds.json";
@@ -72,14 +41,9 @@ void AddAudioAssets(AssetLibrary& assets, AudioSystem& audio, const std::string&
     if (!ReadWholeFile(path, text)) {
         Log::Warning("audio: no {}; no sounds are available", path);
     } else {
-        nlohmann::json doc;
-        try {
-            doc = ToNlohmann(JsonDocument::Parse(text, path).root());
-        } catch (const JsonError& e) {
-            throw DataError(path + ": not valid JSON: " + e.InText());
-        }
-        sounds->Load(doc, path);
-        if (doc.contains("mixer")) audio.mixer().Configure(doc["mixer"], path);
+        const JsonDocument doc = ParseAssetJson(text, path);
+        sounds->Load(doc.root(), path);
+        if (const JsonValue* mixer = doc.root().Find("mixer")) audio.mixer().Configure(*mixer, path);
     }
     AddAudioAssets(assets, audio, std::move(sounds));
 }

@@ -1,17 +1,16 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
-
-using nlohmann::json;
 
 AudioMixer::AudioMixer() {
     Add("Master", -1, 0);
@@ -32,55 +31,62 @@ int AudioMixer::Add(std::string name, int parent, float decibels) {
     return groups_.back().group->index;
 }
 
-void AudioMixer::Configure(const json& mixer, const std::string& source) {
+void AudioMixer::Configure(const JsonValue& mixer, const std::string& source) {
     auto fail = [&](const std::string& what) { throw DataError(fmt::format("{}: mixer: {}", source, what)); };
-    if (!mixer.is_object()) fail("expected an object with \"groups\" and \"exposedParameters\"");
-    for (auto it = mixer.begin(); it != mixer.end(); ++it)
-        if (it.key() != "groups" && it.key() != "exposedParameters")
-            fail(fmt::format("unknown key \"{}\" (allowed: groups, exposedParameters)", it.key()));
+    // Of several unknown keys the first in key order, so the message names the same one however written.
+    auto unknownKey = [](const JsonValue& o, std::initializer_list<std::string_view> allowed) -> const JsonValue* {
+        for (const JsonValue* key : o.SortedKeys())
+            if (std::find(allowed.begin(), allowed.end(), key->String()) == allowed.end()) return key;
+        return nullptr;
+    };
+    if (!mixer.IsObject()) fail("expected an object with \"groups\" and \"exposedParameters\"");
+    if (const JsonValue* key = unknownKey(mixer, {"groups", "exposedParameters"}))
+        fail(fmt::format("unknown key \"{}\" (allowed: groups, exposedParameters)", key->String()));
     groups_.clear();
     parameters_.clear();
     Add("Master", -1, 0);
-    auto volume = [&](const json& g, const std::string& name) {
-        if (!g.contains("volume")) return 0.0f;
-        if (!g["volume"].is_number()) fail(fmt::format("group \"{}\": \"volume\" must be a number of decibels", name));
-        const float db = g["volume"].get<float>();
+    auto volume = [&](const JsonValue& g, const std::string& name) {
+        const JsonValue* v = g.Find("volume");
+        if (!v) return 0.0f;
+        if (!v->IsNumber()) fail(fmt::format("group \"{}\": \"volume\" must be a number of decibels", name));
+        const float db = static_cast<float>(v->Double());
         if (db < kSilentDecibels || db > kFullDecibels)
             fail(fmt::format("group \"{}\": volume {} dB is outside [{}, {}]", name, db, kSilentDecibels, kFullDecibels));
         return db;
     };
-    if (mixer.contains("groups")) {
-        if (!mixer["groups"].is_array()) fail("\"groups\" must be an array");
-        for (const json& g : mixer["groups"]) {
-            if (!g.is_object() || !g.contains("name") || !g["name"].is_string()) fail(fmt::format("a group needs a \"name\": {}", g.dump()));
-            const std::string name = g["name"].get<std::string>();
-            for (auto it = g.begin(); it != g.end(); ++it)
-                if (it.key() != "name" && it.key() != "volume" && it.key() != "parent")
-                    fail(fmt::format("group \"{}\": unknown key \"{}\" (allowed: name, volume, parent)", name, it.key()));
+    if (const JsonValue* groups = mixer.Find("groups")) {
+        if (!groups->IsArray()) fail("\"groups\" must be an array");
+        for (const JsonValue& g : *groups) {
+            const JsonValue* n = g.IsObject() ? g.Find("name") : nullptr;
+            if (!n || !n->IsString()) fail(fmt::format("a group needs a \"name\": {}", g.Dump(true)));
+            const std::string name(n->String());
+            if (const JsonValue* key = unknownKey(g, {"name", "volume", "parent"}))
+                fail(fmt::format("group \"{}\": unknown key \"{}\" (allowed: name, volume, parent)", name, key->String()));
             if (name == "Master") {  // Master is always there; data may set its volume
                 groups_[0].decibels = volume(g, name);
                 continue;
             }
             if (FindGroup(name)) fail(fmt::format("two groups are named \"{}\"", name));
             int parent = 0;
-            if (g.contains("parent")) {
-                const AudioMixerGroup* p = g["parent"].is_string() ? FindGroup(g["parent"].get<std::string>()) : nullptr;
-                if (!p) fail(fmt::format("group \"{}\": parent {} is not a group listed before it", name, g["parent"].dump()));
+            if (const JsonValue* parentName = g.Find("parent")) {
+                const AudioMixerGroup* p = parentName->IsString() ? FindGroup(parentName->String()) : nullptr;
+                if (!p) fail(fmt::format("group \"{}\": parent {} is not a group listed before it", name, parentName->Dump(true)));
                 parent = p->index;
             }
             Add(name, parent, volume(g, name));
         }
     }
-    if (mixer.contains("exposedParameters")) {
-        if (!mixer["exposedParameters"].is_array()) fail("\"exposedParameters\" must be an array");
-        for (const json& p : mixer["exposedParameters"]) {
-            if (!p.is_object() || !p.contains("name") || !p.contains("group") || !p["name"].is_string() || !p["group"].is_string() ||
-                p.size() != 2)
-                fail(fmt::format("an exposed parameter is {{ \"name\": ..., \"group\": ... }}, got {}", p.dump()));
-            const AudioMixerGroup* g = FindGroup(p["group"].get<std::string>());
-            if (!g) fail(fmt::format("exposed parameter \"{}\": no group named {}", p["name"].get<std::string>(), p["group"].dump()));
-            if (FindParameter(p["name"].get<std::string>())) fail(fmt::format("two parameters are named {}", p["name"].dump()));
-            parameters_.push_back({p["name"].get<std::string>(), g->index});
+    if (const JsonValue* exposed = mixer.Find("exposedParameters")) {
+        if (!exposed->IsArray()) fail("\"exposedParameters\" must be an array");
+        for (const JsonValue& p : *exposed) {
+            const JsonValue* name = p.IsObject() ? p.Find("name") : nullptr;
+            const JsonValue* group = p.IsObject() ? p.Find("group") : nullptr;
+            if (!name || !group || !name->IsString() || !group->IsString() || p.size() != 2)
+                fail(fmt::format("an exposed parameter is {{ \"name\": ..., \"group\": ... }}, got {}", p.Dump(true)));
+            const AudioMixerGroup* g = FindGroup(group->String());
+            if (!g) fail(fmt::format("exposed parameter \"{}\": no group named {}", name->String(), group->Dump(true)));
+            if (FindParameter(name->String())) fail(fmt::format("two parameters are named {}", name->Dump(true)));
+            parameters_.push_back({std::string(name->String()), g->index});
         }
     }
 }

@@ -8,8 +8,6 @@
 //     { "groups": [ { "name": "Music", "volume": -4 }, { "name": "Effects", "parent": "Master" } ],
 //       "exposedParameters": [ { "name": "volume", "group": "Effects" } ] }
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +16,7 @@
 namespace engine {
 
 class AudioMixer;
+class JsonValue;
 
 /// One group of the mix. Owned by its mixer; the address stays valid for the mixer's life.
 struct AudioMixerGroup {
@@ -39,7 +38,7 @@ public:
 
     /// Replaces groups and parameters from a "mixer" object. Call before any group is handed out.
     /// Throws DataError naming `source` on bad data.
-    void Configure(const nlohmann::json& mixer, const std::string& source);
+    void Configure(const JsonValue& mixer, const std::string& source);
 
     /// The group of that name, or nullptr.
     const AudioMixerGroup* FindGroup(std::string_view name) const;

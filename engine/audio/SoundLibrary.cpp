@@ -1,7 +1,6 @@
 #include "engine/audio/SoundLibrary.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +11,7 @@
 
 namespace engine {
 
-using nlohmann::json;
+using json = JsonValue;
 
 namespace {
 
@@ -22,10 +21,11 @@ using Where = DataPlace;
 
 // A number read from `obj[key]` (or `fallback` when absent), checked against [lo, hi].
 float Num(const json& obj, const char* key, float fallback, float lo, float hi, const Where& w) {
-    if (!obj.contains(key)) return fallback;
-    const json& v = obj[key];
-    if (!v.is_number()) w.Fail(fmt::format("\"{}\" must be a number, got {}", key, v.dump()));
-    const float f = v.get<float>();
+    const json* found = obj.Find(key);
+    if (!found) return fallback;
+    const json& v = *found;
+    if (!v.IsNumber()) w.Fail(fmt::format("\"{}\" must be a number, got {}", key, v.Dump(true)));
+    const float f = static_cast<float>(v.Double());
     if (!(f >= lo && f <= hi)) w.Fail(fmt::format("\"{}\" is {}; it must lie in [{}, {}]", key, f, lo, hi));
     return f;
 }
@@ -54,27 +54,28 @@ SoundLibrary::Wave ParseWave(const json& v, const Where& w) {
     static const std::pair<const char*, SoundLibrary::Wave> names[] = {
         {"sine", SoundLibrary::Wave::Sine}, {"square", SoundLibrary::Wave::Square}, {"saw", SoundLibrary::Wave::Saw},
         {"triangle", SoundLibrary::Wave::Triangle}, {"noise", SoundLibrary::Wave::Noise}};
-    if (v.is_string())
+    if (v.IsString())
         for (auto& [n, wave] : names)
-            if (v.get<std::string>() == n) return wave;
-    w.Fail(fmt::format("unknown wave {} (use sine, square, saw, triangle or noise)", v.dump()));
+            if (v.String() == n) return wave;
+    w.Fail(fmt::format("unknown wave {} (use sine, square, saw, triangle or noise)", v.Dump(true)));
 }
 
 SoundLibrary::Voice ParseVoice(const json& j, uint32_t defaultSeed, float nyquist, const Where& w) {
     SoundLibrary::Voice v;
-    if (!j.contains("wave")) w.Fail("needs a \"wave\"");
-    v.wave = ParseWave(j["wave"], w);
+    const json* wave = j.Find("wave");
+    if (!wave) w.Fail("needs a \"wave\"");
+    v.wave = ParseWave(*wave, w);
     v.duty = Num(j, "duty", 0.5f, 0.01f, 0.99f, w);
     v.gain = Num(j, "gain", 1, 0, 4, w);
     v.lowpass = Num(j, "lowpass", 0, 0, nyquist, w);
     v.highpass = Num(j, "highpass", 0, 0, nyquist, w);
     v.seed = defaultSeed;
-    if (j.contains("seed")) {
-        if (!j["seed"].is_number_unsigned()) w.Fail("\"seed\" must be a whole number of 0 or more");
-        v.seed = j["seed"].get<uint32_t>();
+    if (const json* seed = j.Find("seed")) {
+        if (!seed->IsUnsigned()) w.Fail("\"seed\" must be a whole number of 0 or more");
+        v.seed = static_cast<uint32_t>(seed->Unsigned());
     }
-    if (j.contains("envelope")) {
-        const json& e = j["envelope"];
+    if (const json* envelope = j.Find("envelope")) {
+        const json& e = *envelope;
         const Where ew = w.In("envelope");
         CheckKeys(e, {"attack", "decay", "sustain", "release"}, ew);
         v.envelope.attack = Num(e, "attack", v.envelope.attack, 0, 60, ew);
@@ -95,16 +96,16 @@ SoundLibrary::Layer ParseLayer(const json& j, uint32_t seed, float nyquist, cons
                   "duration", "repeat"}, w);
     SoundLibrary::Layer l;
     l.voice = ParseVoice(j, seed, nyquist, w);
-    if (j.contains("frequency")) {
-        const json& f = j["frequency"];
+    if (const json* frequency = j.Find("frequency")) {
+        const json& f = *frequency;
         auto hz = [&](const json& v) {
-            if (!v.is_number()) w.Fail(fmt::format("\"frequency\" is Hz, or [from, to] in Hz; got {}", f.dump()));
-            const float x = v.get<float>();
+            if (!v.IsNumber()) w.Fail(fmt::format("\"frequency\" is Hz, or [from, to] in Hz; got {}", f.Dump(true)));
+            const float x = static_cast<float>(v.Double());
             if (!(x > 0 && x < nyquist)) w.Fail(fmt::format("frequency {} Hz is outside (0, {}) Hz", x, nyquist));
             return x;
         };
-        if (f.is_array()) {
-            if (f.size() != 2) w.Fail(fmt::format("a sweep is [from, to] in Hz, got {}", f.dump()));
+        if (f.IsArray()) {
+            if (f.size() != 2) w.Fail(fmt::format("a sweep is [from, to] in Hz, got {}", f.Dump(true)));
             l.from = hz(f[0]);
             l.to = hz(f[1]);
         } else {
@@ -113,23 +114,24 @@ SoundLibrary::Layer ParseLayer(const json& j, uint32_t seed, float nyquist, cons
     } else if (l.voice.wave != SoundLibrary::Wave::Noise) {
         w.Fail("a tone needs a \"frequency\"");
     }
-    if (j.contains("sweep")) {
-        const json& s = j["sweep"];
+    if (const json* sweep = j.Find("sweep")) {
+        const std::string_view s = sweep->IsString() ? sweep->String() : std::string_view();
         if (s == "linear") l.exponentialSweep = false;
         else if (s == "exponential") l.exponentialSweep = true;
-        else w.Fail(fmt::format("\"sweep\" is \"linear\" or \"exponential\", got {}", s.dump()));
+        else w.Fail(fmt::format("\"sweep\" is \"linear\" or \"exponential\", got {}", sweep->Dump(true)));
     }
     l.start = Num(j, "start", 0, 0, 600, w);
-    if (!j.contains("duration")) w.Fail("needs a \"duration\" in seconds");
+    if (!j.Find("duration")) w.Fail("needs a \"duration\" in seconds");
     l.duration = Num(j, "duration", 0, 0.001f, 600, w);
     CheckRelease(l.voice, l.duration, w);
-    if (j.contains("repeat")) {
-        const json& r = j["repeat"];
+    if (const json* repeat = j.Find("repeat")) {
+        const json& r = *repeat;
         const Where rw = w.In("repeat");
         CheckKeys(r, {"count", "interval", "jitter", "gainJitter", "pitchJitter"}, rw);
-        if (!r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int>() < 1 || r["count"].get<int>() > 10000)
+        const json* count = r.Find("count");
+        if (!count || !count->IsUnsigned() || count->Unsigned() < 1 || count->Unsigned() > 10000)
             rw.Fail("\"count\" must be a whole number from 1 to 10000");
-        l.repeatCount = r["count"].get<int>();
+        l.repeatCount = static_cast<int>(count->Unsigned());
         l.repeatInterval = Num(r, "interval", 0, 0, 60, rw);
         l.repeatJitter = Num(r, "jitter", 0, 0, 60, rw);
         l.gainJitter = Num(r, "gainJitter", 0, 0, 1, rw);
@@ -157,15 +159,16 @@ SoundLibrary::Track ParseTrack(const json& j, uint32_t seed, float nyquist, cons
     SoundLibrary::Track t;
     t.voice = ParseVoice(j, seed, nyquist, w);
     t.legato = Num(j, "legato", 0.9f, 0.05f, 1, w);
-    if (!j.contains("pattern") || !j["pattern"].is_string()) w.Fail("needs a \"pattern\" string of steps");
-    const std::string pattern = j["pattern"].get<std::string>();
+    const json* patternValue = j.Find("pattern");
+    if (!patternValue || !patternValue->IsString()) w.Fail("needs a \"pattern\" string of steps");
+    const std::string_view pattern = patternValue->String();
     int step = 0;
     size_t pos = 0;
     while (pos < pattern.size()) {
         if (pattern[pos] == ' ' || pattern[pos] == '|') { ++pos; continue; }  // "|" marks bars for the eye
         const size_t end = pattern.find_first_of(" |", pos);
-        const std::string_view token = std::string_view(pattern).substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? pattern.size() : end;
+        const std::string_view token = pattern.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? pattern.size() : end;
         if (token == ".") {
         } else if (token == "-") {
             if (t.notes.empty() || t.notes.back().step + t.notes.back().steps != step)
@@ -253,53 +256,54 @@ float LayerEnd(const SoundLibrary::Layer& l) {
 
 void SoundLibrary::Load(const json& doc, const std::string& source) {
     const Where top{source, {}};
-    if (!doc.is_object()) top.Fail("a sounds document is a JSON object");
+    if (!doc.IsObject()) top.Fail("a sounds document is a JSON object");
     CheckKeys(doc, {"sampleRate", "mixer", "sounds"}, top);
-    if (doc.contains("sampleRate")) sampleRate_ = static_cast<int>(Num(doc, "sampleRate", 44100, 8000, 192000, top));
+    if (doc.Find("sampleRate")) sampleRate_ = static_cast<int>(Num(doc, "sampleRate", 44100, 8000, 192000, top));
     const float nyquist = sampleRate_ / 2.0f;
-    if (!doc.contains("sounds")) return;
-    if (!doc["sounds"].is_object()) top.Fail("\"sounds\" must be an object of named sounds");
-    for (auto it = doc["sounds"].begin(); it != doc["sounds"].end(); ++it) {
-        const Where w = top.In(fmt::format("sound \"{}\"", it.key()));
-        const json& j = it.value();
+    const json* sounds = doc.Find("sounds");
+    if (!sounds) return;
+    if (!sounds->IsObject()) top.Fail("\"sounds\" must be an object of named sounds");
+    // In name order, so of several bad sounds the message names the same one wherever it is written.
+    for (const json* key : sounds->SortedKeys()) {
+        const Where w = top.In(fmt::format("sound \"{}\"", key->String()));
+        const json& j = key[1];
         CheckKeys(j, {"gain", "length", "layers", "sequence"}, w);
         Sound s;
-        s.name = it.key();
+        s.name = key->String();
         s.gain = Num(j, "gain", 1, 0, 4, w);
         s.length = Num(j, "length", -1, 0.001f, 600, w);
         const uint32_t seed = Fnv1a(s.name);
-        if (j.contains("layers") == j.contains("sequence")) w.Fail("give either \"layers\" or \"sequence\"");
-        if (j.contains("layers")) {
-            if (!j["layers"].is_array() || j["layers"].empty()) w.Fail("\"layers\" must be a non-empty array");
-            for (size_t i = 0; i < j["layers"].size(); ++i)
-                s.layers.push_back(ParseLayer(j["layers"][i], seed + 7919u * static_cast<uint32_t>(i), nyquist,
+        const json* layers = j.Find("layers");
+        const json* sequence = j.Find("sequence");
+        if ((layers != nullptr) == (sequence != nullptr)) w.Fail("give either \"layers\" or \"sequence\"");
+        if (layers) {
+            if (!layers->IsArray() || layers->empty()) w.Fail("\"layers\" must be a non-empty array");
+            for (size_t i = 0; i < layers->size(); ++i)
+                s.layers.push_back(ParseLayer((*layers)[i], seed + 7919u * static_cast<uint32_t>(i), nyquist,
                                               w.In(fmt::format("layer {}", i))));
         } else {
-            const json& q = j["sequence"];
+            const json& q = *sequence;
             const Where qw = w.In("sequence");
             CheckKeys(q, {"bpm", "stepsPerBeat", "steps", "tracks"}, qw);
             s.bpm = Num(q, "bpm", 120, 20, 400, qw);
             s.stepsPerBeat = static_cast<int>(Num(q, "stepsPerBeat", 4, 1, 16, qw));
-            if (!q.contains("tracks") || !q["tracks"].is_array() || q["tracks"].empty())
-                qw.Fail("\"tracks\" must be a non-empty array");
+            const json* tracks = q.Find("tracks");
+            if (!tracks || !tracks->IsArray() || tracks->empty()) qw.Fail("\"tracks\" must be a non-empty array");
             int longest = 0;
-            for (size_t i = 0; i < q["tracks"].size(); ++i) {
+            for (size_t i = 0; i < tracks->size(); ++i) {
                 const Where tw = qw.In(fmt::format("track {}", i));
-                s.tracks.push_back(ParseTrack(q["tracks"][i], seed + 104729u * static_cast<uint32_t>(i + 1), nyquist, tw));
+                s.tracks.push_back(ParseTrack((*tracks)[i], seed + 104729u * static_cast<uint32_t>(i + 1), nyquist, tw));
+                // Steps in the pattern (tokens), for the default length.
                 int used = 0;
-                if (q["tracks"][i].contains("pattern")) {
-                    // Steps in the pattern (tokens), for the default length.
-                    const std::string p = q["tracks"][i]["pattern"].get<std::string>();
-                    bool inToken = false;
-                    for (char c : p) {
-                        const bool sep = c == ' ' || c == '|';
-                        if (!sep && !inToken) ++used;
-                        inToken = !sep;
-                    }
+                bool inToken = false;
+                for (char c : (*tracks)[i].Find("pattern")->String()) {
+                    const bool sep = c == ' ' || c == '|';
+                    if (!sep && !inToken) ++used;
+                    inToken = !sep;
                 }
                 longest = std::max(longest, used);
             }
-            s.steps = q.contains("steps") ? static_cast<int>(Num(q, "steps", 0, 1, 4096, qw)) : longest;
+            s.steps = q.Find("steps") ? static_cast<int>(Num(q, "steps", 0, 1, 4096, qw)) : longest;
             for (size_t i = 0; i < s.tracks.size(); ++i)
                 for (const Note& n : s.tracks[i].notes)
                     if (n.step >= s.steps)
@@ -309,15 +313,7 @@ void SoundLibrary::Load(const json& doc, const std::string& source) {
     }
 }
 
-void SoundLibrary::Parse(std::string_view text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(fmt::format("{}: not valid JSON: {}", source, e.what()));
-    }
-    Load(doc, source);
-}
+void SoundLibrary::Parse(std::string_view text, const std::string& source) { Load(ParseAssetJson(text, source).root(), source); }
 
 std::vector<std::string> SoundLibrary::Names() const {
     std::vector<std::string> names;

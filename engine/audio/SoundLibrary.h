@@ -20,7 +20,6 @@
 //         { "wave": "sine", "frequency": [300, 120], "duration": 0.15,
 //           "envelope": { "attack": 0.003, "decay": 0.05, "sustain": 0.4, "release": 0.08 } } ] }
 
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/data/JsonReader.h"
 
 namespace engine {
 
@@ -96,7 +96,7 @@ public:
 
     /// Reads the "sounds" object of a sounds document (and "sampleRate"). Throws DataError naming
     /// `source`, the sound and the layer or track on any bad value. Adds to what is loaded.
-    void Load(const nlohmann::json& doc, const std::string& source);
+    void Load(const JsonValue& doc, const std::string& source);
     /// Same, from JSON text.
     void Parse(std::string_view json, const std::string& source);
 

@@ -517,6 +517,14 @@ void JsonDocument::EraseFromRoot(std::string_view key) {
     --root.size_;
 }
 
+JsonDocument ParseAssetJson(std::string_view text, const std::string& source) {
+    try {
+        return JsonDocument::Parse(text, source);
+    } catch (const JsonError& e) {
+        throw DataError(source + ": not valid JSON: " + e.InText());
+    }
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;

@@ -136,6 +136,10 @@ private:
 };
 
 
+/// An asset file's text (sounds, textures, animations) whose readers word their own messages about
+/// values: malformed JSON is a DataError "source: not valid JSON: line L, column C: ...".
+JsonDocument ParseAssetJson(std::string_view text, const std::string& source);
+
 /// The whole file as it is on disk; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 

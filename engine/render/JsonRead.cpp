@@ -39,11 +39,7 @@ bool ReadBool(const JsonValue& v, const std::string& where) {
 JsonDocument ReadFile(const std::string& path) {
     std::string text;
     if (!ReadWholeFile(path, text)) throw DataError(path + ": cannot be read");
-    try {
-        return JsonDocument::Parse(text, path);
-    } catch (const JsonError& e) {
-        throw DataError(path + ": not valid JSON: " + e.InText());
-    }
+    return ParseAssetJson(text, path);
 }
 
 }  // namespace engine::jsonread

@@ -1,7 +1,6 @@
 // Decibel levels of the mixer and its exposed parameter.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonReader.h"
 
 namespace {
 
@@ -73,10 +73,10 @@ TEST(AudioMixer, UnknownParameterIsRefused) {
 
 TEST(AudioMixer, ConfiguredGroupsMultiplyDownTheTree) {
     AudioMixer mixer;
-    mixer.Configure(nlohmann::json::parse(R"({
+    mixer.Configure(JsonDocument::Parse(R"({
         "groups": [ { "name": "Master", "volume": -6.0206 }, { "name": "Music", "volume": -6.0206 },
                     { "name": "Effects" }, { "name": "Voices", "parent": "Effects", "volume": -20 } ],
-        "exposedParameters": [ { "name": "volume", "group": "Effects" }, { "name": "musicVolume", "group": "Music" } ] })"),
+        "exposedParameters": [ { "name": "volume", "group": "Effects" }, { "name": "musicVolume", "group": "Music" } ] })", "sounds.json").root(),
                     "sounds.json");
     EXPECT_NEAR(mixer.Gain(nullptr), 0.5f, 1e-4);
     EXPECT_NEAR(mixer.Gain(mixer.FindGroup("Music")), 0.25f, 1e-4);
@@ -99,7 +99,7 @@ TEST(AudioMixer, BadConfigurationNamesTheProblem) {
         SCOPED_TRACE(r.json);
         AudioMixer mixer;
         try {
-            mixer.Configure(nlohmann::json::parse(r.json), "sounds.json");
+            mixer.Configure(JsonDocument::Parse(r.json, "sounds.json").root(), "sounds.json");
             ADD_FAILURE() << "accepted";
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(r.expected), std::string::npos) << e.what();
