@@ -71,4 +71,12 @@ template <class T> std::to_chars_result ToChars(char* first, char* last, T value
     else return charconv::FloatToChars(first, last, value);
 }
 
+/// The shortest text that reads back as `value`, in scientific notation where the standard library
+/// has it (std::chars_format::scientific); the stand-in's may come in either notation.
+template <class T> std::to_chars_result ScientificChars(char* first, char* last, T value) {
+    static_assert(std::is_floating_point_v<T>);
+    if constexpr (kFloatCharConv) return std::to_chars(first, last, value, std::chars_format::scientific);
+    else return charconv::FloatToChars(first, last, value);
+}
+
 }  // namespace engine

@@ -550,9 +550,7 @@ void AppendDouble(std::string& out, double d) {
     }
     char buf[64];
     // Scientific: in plain notation the shortest form of 2^64 would spell all twenty digits.
-    std::to_chars_result r;
-    if constexpr (kFloatCharConv) r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    else r = ToChars(buf, buf + sizeof buf, d);
+    const std::to_chars_result r = ScientificChars(buf, buf + sizeof buf, d);
     // Whatever notation came out, take its digits and where the point goes.
     std::string digits;
     int point = 0;  // digits before the decimal point
