@@ -41,7 +41,7 @@ using Where = DataPlace;
 
 // The member `key`, which the caller has found to be there (null when it is not).
 const JsonValue& Get(const JsonValue& j, const char* key) {
-    static const JsonValue null;
+    static const JsonValue null{};
     const JsonValue* v = j.Find(key);
     return v ? *v : null;
 }
