@@ -50,6 +50,12 @@ void DrawList::Begin(int width, int height) {
     leftWinding_.reserve(static_cast<size_t>(std::max(0, height)) + 2);
 }
 
+void DrawList::KeepRoom() {
+    auto room = [](auto& v) { v.reserve(2 * std::max<size_t>(v.capacity(), 16)); };
+    room(vertices_), room(indices_), room(commands_), room(spans_), room(sorted_), room(merged_);
+    room(edges_), room(active_), room(live_), room(hits_), room(onOutline_);
+}
+
 void DrawList::SetState(const Texture* texture, BlendMode blend) {
     if (texture != texture_ || blend != blend_) {
         texture_ = texture;

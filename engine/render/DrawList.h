@@ -124,6 +124,11 @@ public:
     /// See AddVertex.
     void AddIndices(uint32_t a, uint32_t b, uint32_t c);
 
+    /// Makes room in every buffer for twice what it has held so far. Called after a scene's first
+    /// draw (during the load), so that busier frames later in the ride (more of the track in view, a
+    /// panel showing) do not grow them.
+    void KeepRoom();
+
     /// The frame's vertices, indices and batches, for the display to submit.
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
     /// See vertices().

@@ -44,16 +44,15 @@ bool Mesh::Bounds(Vec3& min, Vec3& max) const {
 }
 
 bool Mesh::FromOutline(std::span<const Vec2> outline, const Vec2& uvScale, Mesh& out, std::string* error) {
-    std::vector<int> tris;
-    if (!Triangulator::Triangulate(outline, tris, error)) return false;
+    // Built into out's own vectors, so a mesh rebuilt in place keeps its storage.
     out.Clear();
+    if (!Triangulator::Triangulate(outline, out.triangles, error)) return false;
     out.vertices.reserve(outline.size());
     out.uv.reserve(outline.size());
     for (const Vec2& p : outline) {
         out.vertices.emplace_back(p.x, p.y, 0.0f);
         out.uv.push_back(p * uvScale);
     }
-    out.triangles = std::move(tris);
     return true;
 }
 

@@ -32,8 +32,8 @@ public:
     /// vertex count changes, so code that moves vertices in place must Touch() the mesh.
     bool Bounds(Vec3& min, Vec3& max) const;
 
-    /// A flat mesh filling a polygon outline (z = 0), uvs = position * uvScale. Returns false with
-    /// `error` set when the outline cannot be triangulated.
+    /// A flat mesh filling a polygon outline (z = 0), uvs = position * uvScale, built in out's
+    /// storage. Returns false with `error` set (and out empty) when the outline cannot be triangulated.
     static bool FromOutline(std::span<const Vec2> outline, const Vec2& uvScale, Mesh& out, std::string* error = nullptr);
 
     /// One part of a merge: a mesh and the matrix that places it.

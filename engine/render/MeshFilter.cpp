@@ -18,19 +18,36 @@ void MeshFilter::Awake() {
     if (!built_) Build();
 }
 
+void MeshFilter::WarmStorage() { ReadyStorage(); }
+
+void MeshFilter::ReadyStorage() {
+    if (built_ || mesh_) return;
+    mesh_ = std::make_shared<Mesh>();
+    own_ = true;
+    const bool fromOutline = !outline.empty();
+    const size_t n = fromOutline ? outline.size() : vertices.size();
+    mesh_->vertices.reserve(n);
+    mesh_->uv.reserve(fromOutline ? n : uv.size());
+    mesh_->colors.reserve(colors.empty() ? 0 : n);
+    mesh_->triangles.reserve(fromOutline ? (n >= 3 ? 3 * (n - 2) : 0) : triangles.size());
+}
+
 void MeshFilter::Build() {
     built_ = true;
+    // A mesh of its own that nobody else holds is rebuilt in place: its storage (made ahead by
+    // ReadyStorage, or by the build before) is kept, and renderers see the change by its version.
+    if (!own_ || !mesh_ || mesh_.use_count() != 1) mesh_ = std::make_shared<Mesh>();
     own_ = true;
-    mesh_ = std::make_shared<Mesh>();
-    const std::string where = object().Path() + " › MeshFilter";
+    auto where = [this] { return object().Path() + " › MeshFilter"; };
     if (!outline.empty()) {
         if (!vertices.empty() || !triangles.empty()) {
-            Log::Error("{}: give either an outline or vertices and triangles, not both", where);
+            Log::Error("{}: give either an outline or vertices and triangles, not both", where());
+            mesh_->Clear();
             return;
         }
         std::string error;
         if (!Mesh::FromOutline(outline, uvScale, *mesh_, &error)) {
-            Log::Error("{}.outline: {}", where, error);
+            Log::Error("{}.outline: {}", where(), error);
             mesh_->Clear();
             return;
         }
@@ -38,17 +55,17 @@ void MeshFilter::Build() {
             if (colors.size() == 1 || colors.size() == outline.size()) {
                 for (size_t i = 0; i < outline.size(); ++i) mesh_->colors.push_back(colors.size() == 1 ? colors[0] : colors[i]);
             } else {
-                Log::Error("{}.colors: {} colours for {} outline points (give one, or one per point)", where, colors.size(), outline.size());
+                Log::Error("{}.colors: {} colours for {} outline points (give one, or one per point)", where(), colors.size(), outline.size());
             }
         }
         return;
     }
-    mesh_->vertices = vertices;
-    mesh_->colors = colors;
-    mesh_->uv = uv;
-    mesh_->triangles = triangles;
+    mesh_->vertices.assign(vertices.begin(), vertices.end());
+    mesh_->colors.assign(colors.begin(), colors.end());
+    mesh_->uv.assign(uv.begin(), uv.end());
+    mesh_->triangles.assign(triangles.begin(), triangles.end());
     if (std::string error = mesh_->Validate(); !error.empty()) {
-        Log::Error("{}: {}", where, error);
+        Log::Error("{}: {}", where(), error);
         mesh_->Clear();
     }
     mesh_->Touch();

@@ -33,6 +33,11 @@ public:
     /// Describes the data fields above (scene JSON).
     static void Describe(Schema<MeshFilter>& s);
     void Awake() override;
+    /// A kept copy readies its first build's storage too (see ReadyStorage).
+    void WarmStorage() override;
+    /// Makes the storage the first build needs (sized from the data fields), without building: an
+    /// object hidden at the load builds its mesh when it first wakes, from the data as it is then.
+    void ReadyStorage();
 
     /// The mesh drawn (built from the data fields on first use); may be shared with other filters.
     const std::shared_ptr<Mesh>& sharedMesh();

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -87,9 +88,12 @@ void MeshRenderer::Prepare(RenderContext& ctx) {
     // Only a single quad is drawn as a stretched rectangle (see Draw); other meshes go as triangles.
     // A mesh not built yet is judged by its data: building it here would miss edits made before its
     // object wakes.
-    const MeshFilter* f = Filter();
+    MeshFilter* f = Filter();
     if (!f) return;
     const Mesh* mesh = f->builtMesh();
+    if (!mesh) f->ReadyStorage();  // a mesh shown later (a lightning bolt) is then built without the heap
+    // Its first draw then finds the scratch arrays large enough too.
+    ctx.scratch.Fit(mesh ? mesh->vertices.size() : std::max(f->outline.size(), f->vertices.size()));
     const bool quad = mesh ? mesh->vertices.size() == 4 && mesh->triangles.size() == 6 : f->vertices.size() == 4 && f->triangles.size() == 6;
     const Material* mat = sharedMaterial();
     if (quad && mat)

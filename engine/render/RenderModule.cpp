@@ -95,6 +95,7 @@ void RenderModule::OnSceneLoaded(Engine& engine) {
     Prepare(engine);  // first, so the draw below uploads atlas pages at their prepared size
     preparing_ = false;
     Draw(engine);     // drawn over by the first real frame
+    list_.KeepRoom();
     display_->ReadyBakes(list_);
     for (const ReadyRequest& r : ready_) display_->Ready(*r.texture, r.blend, r.variant);
     ready_.clear();

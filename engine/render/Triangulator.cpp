@@ -36,8 +36,10 @@ bool Triangulator::Triangulate(std::span<const Vec2> outline, std::vector<int>& 
         if (error) *error = why;
         return false;
     };
-    // Working list of indices without consecutive duplicates.
-    std::vector<int> idx;
+    // Working list of indices without consecutive duplicates; kept between calls, so a mesh built
+    // mid-ride needs no heap block for it once an outline as long has been cut.
+    thread_local std::vector<int> idx;
+    idx.clear();
     idx.reserve(outline.size());
     for (size_t i = 0; i < outline.size(); ++i) {
         if (!idx.empty() && glm::length(outline[i] - outline[idx.back()]) < 1e-6f) continue;

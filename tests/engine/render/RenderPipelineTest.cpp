@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureGenerator.h"
+#include "tests/support/heap/HeapCount.h"
 
 namespace rendertest {
 namespace {
@@ -168,6 +169,41 @@ TEST_F(RenderPipeline, ConcaveOutlineMeshLeavesItsNotchEmpty) {
     EXPECT_TRUE(Near(AtWorld(-2, 2), kGreen));
     EXPECT_TRUE(Near(AtWorld(2, -2), kGreen));
     EXPECT_TRUE(Near(AtWorld(1, 1), kBackground)) << "the notch of the L";
+}
+
+TEST_F(RenderPipeline, AMeshShownLaterIsBuiltFromItsDataThenInStorageMadeAtTheLoad) {
+    // Lightning bolts hidden at the load build their meshes when they first show, mid-ride. The load's
+    // prepare step made their storage, so such a build takes no heap block; it still builds from the
+    // data as it is then. The first bolt shown warms what any object's showing uses (lists of
+    // renderers, the triangulator's scratch); the second is counted.
+    auto bolt = [&](const char* name) -> Object& {
+        Object& o = engine.CreateObject(name);
+        o.SetActive(false);
+        auto& f = o.Add<MeshFilter>();
+        f.outline = {{-3, -3}, {3, -3}, {3, -1}, {-1, -1}, {-1, 3}, {-3, 3}};
+        f.colors = {kGreen};
+        o.Add<MeshRenderer>();
+        return o;
+    };
+    Object& first = bolt("First");
+    Object& second = bolt("Second");
+    render.SetPrepareOnLoad(true);
+    render.OnSceneLoaded(engine);
+    first.SetActive(true);
+    engine.Frame(1.0f / 60);
+    first.SetActive(false);
+    second.Get<MeshFilter>()->outline[2] = {3, 1};  // edited after the load: the lower bar's top slopes up
+    const long before = heap::Blocks();
+    heap::Count(true);
+    second.SetActive(true);
+    heap::Count(false);
+    if (heap::Counts()) {
+        EXPECT_EQ(heap::Blocks() - before, 0);
+    }
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(-2, 2), kGreen));
+    EXPECT_TRUE(Near(AtWorld(2, 0), kGreen)) << "the edit after the load";
+    EXPECT_TRUE(Near(AtWorld(1, 1), kBackground)) << "the notch";
 }
 
 TEST_F(RenderPipeline, FogBlendsFarGeometryTowardsTheGlobalColour) {

@@ -3,7 +3,7 @@
 // the kept wreck pieces room for the body each gets added).
 
 #include "engine/core/BlockPool.h"
-#include "tests/game/player/HeapCount.h"
+#include "tests/support/heap/HeapCount.h"
 #include "tests/game/player/PlayerWorld.h"
 
 namespace playertest {

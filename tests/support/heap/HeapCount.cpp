@@ -1,4 +1,4 @@
-#include "tests/game/player/HeapCount.h"
+#include "tests/support/heap/HeapCount.h"
 
 #include <cstdlib>
 #include <new>
