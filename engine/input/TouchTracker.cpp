@@ -4,6 +4,11 @@
 
 namespace engine {
 
+TouchTracker::TouchTracker() {
+    constexpr size_t kFingers = 12;
+    down_.reserve(kFingers), all_.reserve(2 * kFingers), next_.reserve(kFingers);
+}
+
 void TouchTracker::Update(std::span<const Contact> contacts) {
     next_.clear();
     all_.clear();

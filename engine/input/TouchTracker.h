@@ -39,6 +39,9 @@ struct Contact {
 /// Keeps the touches from one frame to the next.
 class TouchTracker {
 public:
+    /// Room for the fingers of a hand or two and the keys' stand-ins, so a ride's first touches take
+    /// nothing from the heap.
+    TouchTracker();
     /// Advances one frame: contacts new since the last frame begin, known ones move or stay, missing
     /// ones end (reported once, in this frame's allTouches only).
     void Update(std::span<const Contact> contacts);

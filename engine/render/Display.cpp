@@ -557,7 +557,9 @@ struct Display::Impl {
     void DrawTexturedRects(const Texture& t, SDL_Texture* tex, const SDL_Vertex* v, uint32_t count, SDL_BlendMode mode) {
         const uint32_t rectCount = count / 4;
         if (quadIndices.size() < rectCount * 6) {
-            // Twice as many as asked for: the table is made in the load's draw and then seldom grows.
+            // Twice as many as asked for, in one block: the table is made in the load's draw and then
+            // seldom grows.
+            quadIndices.reserve(static_cast<size_t>(rectCount) * 12);
             for (uint32_t q = static_cast<uint32_t>(quadIndices.size() / 6); q < 2 * rectCount; ++q) {
                 const int b = static_cast<int>(q * 4);
                 quadIndices.insert(quadIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
