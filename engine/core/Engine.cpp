@@ -308,6 +308,8 @@ void Engine::Warm(const Template& tmpl, size_t copies, const std::function<void(
         if (look) look(*copy);
         objectCount_ -= CountTree(*copy);
         auto ready = [](auto& self, Object& o) -> void {
+            // Room for one component added in play too (a wreck piece is given its body).
+            o.components_.reserve(o.components_.size() + 1);
             for (auto& c : o.components_) c->WarmStorage();
             for (Object* child : o.children_) self(self, *child);
         };

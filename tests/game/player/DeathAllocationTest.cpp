@@ -1,6 +1,8 @@
 // A death in the middle of a ride (burst, wreck pieces given their bodies, fade, the respawn 2.5 s
-// later) takes nothing from the heap once the pools are warm: from the second death on (the first gives
-// the kept wreck pieces room for the body each gets added).
+// later) takes nothing from the heap once the pools are warm: in a shipped level from the first death
+// on (the warmed wreck pieces have room for the body each gets added). In the small test scene the
+// first death still takes one block, the burst's object itself: by then no spare object block is left
+// (the rider is spawned after the load).
 
 #include "engine/core/BlockPool.h"
 #include "tests/support/heap/HeapCount.h"
@@ -54,7 +56,7 @@ TEST_P(DeathAllocation, ADeathAndItsRespawnTakeNoHeapBlockOnceThePoolsAreWarm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Riders, DeathAllocation,
-                         ::testing::Values(Ride{"ShippedRiderInALevel", true, "Level20", 2},
+                         ::testing::Values(Ride{"ShippedRiderInALevel", true, "Level20", 1},
                                            Ride{"TestRiderInSpace", false, "Space", 2}),
                          [](const ::testing::TestParamInfo<Ride>& info) { return std::string(info.param.what); });
 
