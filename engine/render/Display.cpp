@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -595,6 +596,12 @@ Display::~Display() = default;
 std::unique_ptr<Display> Display::OpenWindow(const WindowOptions& o) {
     std::unique_ptr<Display> d(new Display());
     Impl& m = *d->impl_;
+#ifndef __EMSCRIPTEN__
+    // The game takes no typed text, yet SDL's X11 keyboard opens an input method, for which Xlib reads
+    // the locale's whole compose table (5,700 lines in UTF-8 locales): a fifth of the work to the first
+    // menu frame. An empty table stands in, unless the player names one. Text input would need it back.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     m.videoInit = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
