@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/CharConv.h"
+#include "engine/core/JsonText.h"
 #include "engine/data/DataError.h"
 
 namespace engine {
@@ -603,31 +604,6 @@ void AppendDouble(std::string& out, double d) {
     }
 }
 
-void AppendString(std::string& out, std::string_view s) {
-    static const char* const hex = "0123456789abcdef";
-    out += '"';
-    for (const char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += hex[(c >> 4) & 15];
-                    out += hex[c & 15];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 void AppendValue(std::string& out, const JsonValue& v, bool sortKeys) {
     switch (v.kind()) {
         case JsonValue::Kind::Null: out += "null"; break;
@@ -635,7 +611,7 @@ void AppendValue(std::string& out, const JsonValue& v, bool sortKeys) {
         case JsonValue::Kind::Unsigned: out += std::to_string(v.Unsigned()); break;
         case JsonValue::Kind::Integer: out += std::to_string(v.Integer()); break;
         case JsonValue::Kind::Float: AppendDouble(out, v.Double()); break;
-        case JsonValue::Kind::String: AppendString(out, v.String()); break;
+        case JsonValue::Kind::String: AppendJsonString(out, v.String()); break;
         case JsonValue::Kind::Array: {
             out += '[';
             for (size_t i = 0; i < v.size(); ++i) {
@@ -656,7 +632,7 @@ void AppendValue(std::string& out, const JsonValue& v, bool sortKeys) {
             out += '{';
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (i) out += ',';
-                AppendString(out, keys[i]->String());
+                AppendJsonString(out, keys[i]->String());
                 out += ':';
                 AppendValue(out, keys[i][1], sortKeys);
             }

@@ -7,30 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/UtcTime.h"
 
 namespace engine {
 namespace {
-
-void AppendJsonString(std::string& out, std::string_view s) {
-    out += '"';
-    for (const char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20)
-                    out += fmt::format("\\u{:04x}", int(c));
-                else
-                    out += c;
-        }
-    }
-    out += '"';
-}
 
 // JSON has no infinities or NaN; such a value is written as null rather than as invalid JSON.
 template <class T> std::string NumberText(T v) { return std::isfinite(v) ? fmt::format("{}", v) : "null"; }
