@@ -604,6 +604,14 @@ std::unique_ptr<Display> Display::OpenWindow(const WindowOptions& o) {
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     m.videoInit = true;
+#ifndef __EMSCRIPTEN__
+    // Without an X11 or Wayland display SDL falls back to a driver that draws where nobody sees: the
+    // game would run on unseen. Said and stopped, unless SDL_VIDEODRIVER chose that driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") && !std::getenv("SDL_VIDEODRIVER"))
+        throw std::runtime_error("no display to open a window on (SDL found no X11 or Wayland display: is DISPLAY set?); "
+                                 "--headless runs the game without a window");
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);

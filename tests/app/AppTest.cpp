@@ -33,11 +33,12 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
-// Arguments are passed through the shell quoted; the test controls all of them.
-Outcome Springline(const std::string& args) {
+// Arguments are passed through the shell quoted; the test controls all of them. `env` goes before
+// the program (an env(1) command line).
+Outcome Springline(const std::string& args, const std::string& env = "") {
     const fs::path dir = TempDir();
     const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = std::string("'") + SPRINGLINE_EXE + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = env + " '" + SPRINGLINE_EXE + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(cmd.c_str());
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -57,6 +58,15 @@ TEST(CommandLine, BadFlagsPrintUsageAndExitTwo) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: springline"), std::string::npos) << args << "\n" << r.err;
     }
+}
+
+TEST(CommandLine, AWindowWithoutADisplaySaysSoInsteadOfRunningUnseen) {
+    // With neither X11 nor Wayland, SDL would take a driver that draws where nobody sees.
+    if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL could open a window on the console here";
+    const Outcome r = Springline("--seconds 5 --save '" + SavePath("nodisplay.db") + "'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("no display to open a window on"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, InputScriptsAreReadOnlyFromRegularFilesOfBoundedSize) {
