@@ -51,7 +51,14 @@ void DrawList::Begin(int width, int height) {
 }
 
 void DrawList::KeepRoom() {
-    auto room = [](auto& v) { v.reserve(2 * std::max<size_t>(v.capacity(), 16)); };
+    // Only a buffer that outgrew the room kept at the last load doubles: loads one after another
+    // would otherwise double every buffer again each time.
+    size_t i = 0;
+    auto room = [&](auto& v) {
+        size_t& kept = keptRoom_[i++];
+        if (v.capacity() != kept) v.reserve(2 * std::max<size_t>(v.capacity(), 16));
+        kept = v.capacity();
+    };
     room(vertices_), room(indices_), room(commands_), room(spans_), room(sorted_), room(merged_);
     room(edges_), room(active_), room(live_), room(hits_), room(onOutline_);
 }

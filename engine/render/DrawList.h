@@ -9,6 +9,7 @@
 // quad, which it then draws as a blit: keep sprites and particles unrotated where possible, and unflipped
 // (a mirrored rectangle takes SDL's much slower flip path).
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -124,9 +125,9 @@ public:
     /// See AddVertex.
     void AddIndices(uint32_t a, uint32_t b, uint32_t c);
 
-    /// Makes room in every buffer for twice what it has held so far. Called after a scene's first
-    /// draw (during the load), so that busier frames later in the ride (more of the track in view, a
-    /// panel showing) do not grow them.
+    /// Makes room in every buffer for twice what it has held so far, where it has outgrown the room
+    /// made last time. Called after a scene's first draw (during the load), so that busier frames
+    /// later in the ride (more of the track in view, a panel showing) do not grow them.
     void KeepRoom();
 
     /// The frame's vertices, indices and batches, for the display to submit.
@@ -203,6 +204,7 @@ private:
     std::vector<Hit> hits_;
     std::vector<int> leftWinding_;  // per row: change of the winding of culled left edges
     std::vector<uint8_t> onOutline_;
+    std::array<size_t, 11> keptRoom_{};  // each buffer's capacity as KeepRoom left it
 };
 
 }  // namespace engine

@@ -62,6 +62,27 @@ TEST(DrawList, RectanglesAreClippedToTheScreenWithMatchingUvs) {
     EXPECT_FALSE(list.commands()[0].hasTriangles) << "only rectangles: the software blit path";
 }
 
+TEST(DrawList, RoomKeptAtALoadGrowsOnlyWhenABufferOutgrewIt) {
+    // Every scene load keeps room after its first draw; a buffer that fits must not double each time.
+    DrawList list;
+    auto draw = [&](int rects) {
+        list.Begin(100, 100);
+        for (int i = 0; i < rects; ++i) list.AddRect(0, 0, 10, 10, {0, 0}, {1, 1}, {});
+    };
+    draw(40);
+    list.KeepRoom();
+    const size_t room = list.vertices().capacity();
+    EXPECT_GE(room, 2 * 160u);
+    for (int load = 0; load < 5; ++load) {
+        draw(40);
+        list.KeepRoom();
+    }
+    EXPECT_EQ(list.vertices().capacity(), room);
+    draw(200);  // outgrows it
+    list.KeepRoom();
+    EXPECT_GE(list.vertices().capacity(), 2 * 800u);
+}
+
 TEST(DrawList, TriangleWithRepeatingUvsIsCutIntoTilesOfTheSameArea) {
     Texture tex("t", 8, 8, Texture::Wrap::Repeat);
     DrawList list;
