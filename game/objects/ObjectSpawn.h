@@ -6,14 +6,11 @@
 
 namespace game {
 
-/// A copy of `tmpl` keeping the template's own rotation, moved to the world position `position`.
-/// Returns nullptr when the template is empty.
+/// A copy of `tmpl` keeping the template's own rotation, at the world position `position` (placed
+/// before it wakes). Returns nullptr when the template is empty or its copy could not be built.
 inline engine::Object* SpawnWithOwnRotation(engine::Engine& engine, const engine::TemplateRef& tmpl,
                                             const engine::Vec3& position) {
-    if (!tmpl) return nullptr;
-    engine::Object* copy = engine.Spawn(*tmpl);
-    copy->transform().SetPosition(position);
-    return copy;
+    return tmpl ? engine.SpawnAt(*tmpl, position) : nullptr;
 }
 
 /// A copy of `tmpl` at `position` with the identity rotation; nullptr when the template is empty.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/objects/CollisionEffect.h"
 #include "game/objects/DestroyableBlock.h"
 #include "game/objects/JumpPad.h"
@@ -204,6 +205,11 @@ TEST_F(BlocksTest, AContactEffectSparksFlashesAndSoundsAtMostOncePerBreak) {
     engine::Object* spark = E().Find("BumperSpark");
     EXPECT_NEAR(spark->transform().position().x, 10.3f, 1e-4f);
     EXPECT_NEAR(spark->transform().position().y, 2.5f, 1e-4f);
+    // Its burst (world space, emitted as it wakes) starts there too, not where the template stands.
+    engine::Vec2 lo, hi;
+    ASSERT_TRUE(spark->Get<engine::ParticleEmitter>()->WorldBounds(lo, hi));
+    EXPECT_NEAR((lo.x + hi.x) / 2, 10.3f, 0.5f);
+    EXPECT_NEAR((lo.y + hi.y) / 2, 2.5f, 0.5f);
     EXPECT_TRUE(C<Animator>("Bumper").IsInState("Flash"));
     EXPECT_EQ(Sounds("click"), 1);
     Frames(5);  // 0.1 s < spawnBreakTime 0.15
