@@ -1,10 +1,21 @@
 #include "game/core/MusicPlayer.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "game/core/MusicCue.h"
 
 namespace game {
+
+namespace {
+
+// A loop renders on another thread ahead of its play, where it will be heard (never headless).
+void RenderAhead(engine::Engine& e, const engine::AudioClip* loop) {
+    const auto* audio = e.GetModule<engine::AudioSystem>();
+    if (loop && audio && audio->heard()) loop->RenderInBackground();
+}
+
+}  // namespace
 
 void MusicPlayer::Describe(engine::Schema<MusicPlayer>& s) { s.Field("defaultLoop", &MusicPlayer::defaultLoop); }
 
@@ -18,7 +29,7 @@ void MusicPlayer::Awake() {
     source_ = Get<engine::AudioSource>();
     if (source_) volume_ = source_->volume;
     // The menus' loop is the first one most starts play: it renders while the next scene loads.
-    if (defaultLoop) defaultLoop->RenderInBackground();
+    RenderAhead(engine(), defaultLoop.ptr);
 }
 
 const engine::AudioClip* MusicPlayer::CurrentLoop() const {
@@ -44,7 +55,7 @@ void MusicPlayer::Update() {
     const engine::AudioClip* wanted = cue ? cue->loop.ptr : defaultLoop.ptr;
     if (wanted == CurrentLoop()) return;
     // Rendered during the fade (or, with nothing to fade, as soon as it can), not in a frame.
-    if (wanted) wanted->RenderInBackground();
+    RenderAhead(engine(), wanted);
     if (source_->isPlaying() && fadeLeft_ <= 0) {
         next_ = wanted;
         fadeLeft_ = kFadeSeconds;
