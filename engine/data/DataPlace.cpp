@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/data/DataError.h"
 #include "engine/data/JsonReader.h"
 
@@ -28,12 +26,6 @@ bool Allowed(std::string_view key, std::initializer_list<const char*> allowed) {
 }
 
 }  // namespace
-
-void CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, const DataPlace& w) {
-    if (!obj.is_object()) w.Fail(fmt::format("expected an object, got {}", obj.dump()));
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (!Allowed(it.key(), allowed)) FailUnknown(it.key(), allowed, w);
-}
 
 void CheckKeys(const JsonValue& obj, std::initializer_list<const char*> allowed, const DataPlace& w) {
     if (!obj.IsObject()) w.Fail(fmt::format("expected an object, got {}", obj.Dump(true)));

@@ -2,8 +2,6 @@
 // Where a value sits inside a data document, for DataError messages of the asset parsers
 // ("data/assets/animations/Bounce.json: state "Bounce" › track 2: expected a number").
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <initializer_list>
 #include <string>
 
@@ -21,10 +19,8 @@ struct DataPlace {
     DataPlace In(const std::string& more) const { return DataPlace{source, at.empty() ? more : at + " › " + more}; }
 };
 
-/// Fails unless `obj` is an object whose keys are all among `allowed`.
-void CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, const DataPlace& where);
-/// The same for a document of our reader; of several unknown keys it names the first in key order,
-/// as the other does.
+/// Fails unless `obj` is an object whose keys are all among `allowed`; of several unknown keys it
+/// names the first in key order.
 void CheckKeys(const JsonValue& obj, std::initializer_list<const char*> allowed, const DataPlace& where);
 
 }  // namespace engine

@@ -522,7 +522,9 @@ JsonDocument ParseAssetJson(std::string_view text, const std::string& source) {
     try {
         return JsonDocument::Parse(text, source);
     } catch (const JsonError& e) {
-        throw DataError(source + ": not valid JSON: " + e.InText());
+        // A key given twice or nesting too deep is valid JSON the data must not hold: said as it is.
+        const bool syntax = e.reason.rfind("invalid JSON: ", 0) == 0;
+        throw DataError(source + (syntax ? ": not valid JSON: " : ": ") + e.InText());
     }
 }
 

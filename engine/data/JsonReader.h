@@ -137,7 +137,8 @@ private:
 
 
 /// An asset file's text (sounds, textures, animations) whose readers word their own messages about
-/// values: malformed JSON is a DataError "source: not valid JSON: line L, column C: ...".
+/// values: malformed JSON is a DataError "source: not valid JSON: line L, column C: ...", a key given
+/// twice "source: line L, column C: the key ...".
 JsonDocument ParseAssetJson(std::string_view text, const std::string& source);
 
 /// The whole file as it is on disk; false when it cannot be read.

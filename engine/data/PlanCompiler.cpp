@@ -201,7 +201,7 @@ PlanValue CompileValue(const ComponentRegistry& registry, const FieldType& type,
         }
         case FieldKind::Color: {
             if (j.IsString()) {
-                if (!ReadHexColor(std::string(j.String()), v.color)) fail(kColorExpected);
+                if (!ReadHexColor(j.String(), v.color)) fail(kColorExpected);
                 break;
             }
             if (!j.IsArray() || j.size() < 3 || j.size() > 4) fail(kColorExpected);

@@ -1,5 +1,8 @@
 #include "engine/render/JsonRead.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/data/DataError.h"
 
 namespace engine::jsonread {
@@ -28,6 +31,10 @@ float ReadFloat(const JsonValue& v, const std::string& where) {
 
 int ReadInt(const JsonValue& v, const std::string& where) {
     if (!v.IsWhole()) Fail(where, "expected a whole number");
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    // Cut down to an int, a number past its range would read as some other number.
+    if (v.IsUnsigned() ? v.Unsigned() > static_cast<uint64_t>(hi) : v.Integer() < lo)
+        Fail(where, v.Dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     return v.IsUnsigned() ? static_cast<int>(v.Unsigned()) : static_cast<int>(v.Integer());
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/render/JsonRead.h"
 
@@ -37,8 +36,7 @@ std::vector<Color> ReadColors(const JsonValue& d, const std::string& where, size
 int ReadInt(const JsonValue& d, const char* key, int fallback, int min, int max, const std::string& where) {
     const JsonValue* it = d.Find(key);
     if (!it) return fallback;
-    if (!it->IsWhole()) Fail(where, std::string("\"") + key + "\": expected a whole number");
-    const int v = it->IsUnsigned() ? static_cast<int>(it->Unsigned()) : static_cast<int>(it->Integer());
+    const int v = jsonread::ReadInt(*it, where + ": \"" + key + "\"");
     if (v < min || v > max)
         Fail(where, std::string("\"") + key + "\": " + std::to_string(v) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
     return v;
@@ -46,9 +44,7 @@ int ReadInt(const JsonValue& d, const char* key, int fallback, int min, int max,
 
 float ReadFloat(const JsonValue& d, const char* key, float fallback, const std::string& where) {
     const JsonValue* it = d.Find(key);
-    if (!it) return fallback;
-    if (!it->IsNumber()) Fail(where, std::string("\"") + key + "\": expected a number");
-    return static_cast<float>(it->Double());
+    return it ? jsonread::ReadFloat(*it, where + ": \"" + key + "\"") : fallback;
 }
 
 std::string ReadString(const JsonValue& d, const char* key, const char* fallback, const std::string& where) {
@@ -80,10 +76,6 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
-
-std::unique_ptr<Texture> TextureGenerator::FromJson(const nlohmann::json& desc, const std::string& where) {
-    return FromJson(JsonDocument::Parse(desc.dump(), where).root(), where);
-}
 
 std::unique_ptr<Texture> TextureGenerator::FromJson(const JsonValue& d, const std::string& whereIn) {
     if (!d.IsObject()) Fail(whereIn, "expected a texture description object");

@@ -19,8 +19,6 @@
 #include <span>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/Math.h"
 #include "engine/data/JsonReader.h"
 #include "engine/render/Texture.h"
@@ -32,8 +30,6 @@ class TextureGenerator {
 public:
     /// Builds the texture an entry describes. Throws DataError naming `where` and the bad key.
     static std::unique_ptr<Texture> FromJson(const JsonValue& desc, const std::string& where);
-    /// The same for a description held as a nlohmann document (tools and tests that build one).
-    static std::unique_ptr<Texture> FromJson(const nlohmann::json& desc, const std::string& where);
 
     /// Orientation of stripes and gradients.
     enum class Direction { Vertical, Horizontal, Diagonal, Radial };

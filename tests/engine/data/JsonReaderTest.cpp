@@ -233,3 +233,24 @@ TEST(JsonReader, CheckKeysNamesWhatASortedDocumentWould) {
         EXPECT_EQ(message, c.message) << c.text;
     }
 }
+
+TEST(JsonReader, AnAssetFileSaysNotValidJsonOnlyWhenItIsNot) {
+    const struct {
+        const char* text;
+        const char* says;
+        bool syntax;
+    } cases[] = {
+        {R"({"a": 1,})", "sounds.json: not valid JSON: line 1, column 9: expected a key in double quotes", true},
+        {R"({"a": 1, "a": 2})", "sounds.json: line 1, column 10: the key \"a\" appears twice", false},
+    };
+    for (const auto& c : cases) {
+        try {
+            engine::ParseAssetJson(c.text, "sounds.json");
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const DataError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.says, 0), 0u) << what;
+            EXPECT_EQ(what.find("not valid JSON") != std::string::npos, c.syntax) << what;
+        }
+    }
+}

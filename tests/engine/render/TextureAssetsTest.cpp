@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/data/AssetLibrary.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderAssets.h"
@@ -16,7 +16,6 @@
 #include "engine/render/TextureLibrary.h"
 
 using namespace engine;
-using nlohmann::json;
 
 namespace {
 
@@ -74,10 +73,11 @@ TEST(TextureGenerator, DescriptionErrorsNameTheTextureAndTheKey) {
         {R"({"name": "Sky", "type": "solid", "color": [1, 0]})", "color: expected a colour"},
         {R"({"name": "Sky", "type": "stripes", "colors": [[1, 1, 1]], "direction": "up"})", "unknown value \"up\""},
         {R"({"name": "Sky", "type": "noise", "colors": [[0,0,0],[1,1,1]], "width": 0})", "\"width\": 0 is outside"},
+        {R"({"name": "Sky", "type": "noise", "colors": [[0,0,0],[1,1,1]], "width": 4294967297})", "\"width\": 4294967297 is outside"},
     };
     for (auto [text, expected] : cases) {
         try {
-            TextureGenerator::FromJson(json::parse(text), "textures.json");
+            TextureGenerator::FromJson(JsonDocument::Parse(text, "textures.json").root(), "textures.json");
             ADD_FAILURE() << "accepted " << text;
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
